@@ -1,0 +1,23 @@
+// What the host core asks of a backend. Only the backends know SDL or the script.
+#pragma once
+
+struct HostOptions;
+
+struct Backend {
+    const char* name;
+    int (*open)(const HostOptions& options);  // 1 ok
+    void (*close)();
+    void (*poll_input)();            // one input poll: events or the script's next commands
+    void (*present)();               // the visible page changed
+    double (*now_ms)();              // monotonic
+    void (*wait_until_ms)(double t); // sleeps (sdl) or moves the virtual clock (headless)
+};
+
+const Backend& backend_sdl();
+const Backend& backend_headless();
+
+// The input state the backends feed and the mouse driver and keyboard read.
+void host_input_set_position(int x, int y);   // Screen pixels, before the driver's limits
+void host_input_set_buttons(int buttons);
+void host_input_push_key(int code);           // 0..255; an extended key is two pushes (0, scan)
+void host_request_quit();                     // the window was closed

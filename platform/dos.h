@@ -1,0 +1,57 @@
+// The DOS services: drives mapped to host folders, DOS paths, files, folders, listings, free space.
+#pragma once
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+struct DosFile;  // an open file; text mode turns CR LF into LF on reading, LF into CR LF on writing
+
+// Drives: 1 = A. Mapping a letter to a host folder makes that drive exist.
+int dos_map_drive(char letter, const std::string& host_folder);  // 1 ok
+void dos_unmap_all();
+int dos_get_drive();                 // current drive number
+int dos_set_drive(int drive);        // 1 ok, 0 when the drive is not mapped
+int dos_drive_exists(int drive);
+int dos_chdir(const char* path);     // may name a drive; changes that drive's folder. 1 ok
+int dos_getcwd(int drive, char* out, size_t size);  // "\" or "\VANTINST\OUT" (no letter); drive 0 = current. 1 ok
+int dos_mkdir(const char* path);     // 1 ok
+int dos_rmdir(const char* path);
+int dos_remove(const char* path);
+int dos_rename(const char* from, const char* to);  // replaces an existing target; 1 ok
+int dos_exists(const char* path);    // 1 when a file or folder is there
+
+// Files. mode as fopen: "r", "w", "a", "r+", with "b" for binary (text mode otherwise).
+DosFile* dos_open(const char* path, const char* mode);
+DosFile* dos_open_host(const char* host_path, const char* mode);  // for tools and the kit only
+int dos_close(DosFile* f);           // 0 ok, EOF on a failed write
+size_t dos_read(void* buffer, size_t size, size_t count, DosFile* f);
+size_t dos_write(const void* buffer, size_t size, size_t count, DosFile* f);
+int dos_getc(DosFile* f);            // byte or EOF
+int dos_putc(int c, DosFile* f);
+int dos_puts(const char* s, DosFile* f);
+int dos_printf(DosFile* f, const char* format, ...) __attribute__((format(printf, 2, 3)));
+int dos_seek(DosFile* f, long offset, int whence);  // SEEK_SET etc.; 0 ok
+long dos_tell(DosFile* f);
+long dos_file_size(DosFile* f);
+int dos_eof(DosFile* f);
+
+// Listings: pattern with * and ?, attribute bits as DOS gives them.
+enum { DOS_ATTR_READONLY = 0x01, DOS_ATTR_HIDDEN = 0x02, DOS_ATTR_SYSTEM = 0x04, DOS_ATTR_DIRECTORY = 0x10, DOS_ATTR_ARCHIVE = 0x20 };
+struct DosFind {
+    char name[260];
+    unsigned attributes;
+    long size;
+    void* state;  // owned by the listing
+};
+int dos_find_first(const char* pattern, unsigned attributes, DosFind* find);  // 1 found
+int dos_find_next(DosFind* find);
+void dos_find_close(DosFind* find);
+
+struct DosFreeSpace {
+    unsigned long available_clusters, total_clusters, sectors_per_cluster, bytes_per_sector;
+};
+int dos_free_space(int drive, DosFreeSpace* out);  // drive 0 = current; 1 ok
+
+// Host side of the mapping (platform and tests only).
+std::string dos_host_path(const char* dos_path);  // empty when the path names no mapped drive
+std::string dos_host_folder(int drive);

@@ -1,0 +1,38 @@
+// Host start-up: options, backend choice (sdl or headless), the polling yield, process exit.
+#pragma once
+#include <string>
+
+struct HostOptions {
+    std::string drives[26];     // --drive=X:DIR, by letter
+    std::string start = "C:\\VANTINST";
+    bool headless = false;
+    std::string script_file;    // --script
+    std::string script_text;    // a script given in memory (tests)
+    bool script_end_exits = true;  // false in in-process tests: the script's end just stops input
+    std::string shots = ".";    // --shots
+    int scale = 2;
+    std::string lpt[3];         // sink per port; empty = a new file per job
+    bool no_sound = false;
+    std::string disc;           // host folder of the title disc (D:); found when empty
+};
+
+// Takes the host options out of argv (argc shrinks). Returns 1 to go on, 0 after
+// printing --help or --version (exit 0), -1 on a bad option (message printed, exit 1).
+int host_parse_options(int* argc, char** argv, HostOptions* options, const char* program_name);
+
+// Maps the drives, makes the start drive and folder current, opens the backend.
+// 0 when the sdl backend cannot open its window (the one-line message is printed).
+int host_start(const HostOptions& options);
+void host_stop();
+[[noreturn]] void host_exit(int status);  // the DOS terminate: backend closed, process ends
+
+// Every polling entry point passes through here: events, presenting, pacing.
+void host_yield();
+bool host_is_headless();
+const HostOptions& host_options();
+
+// The visible page as a PNG; 1 ok.
+int host_write_screenshot(const char* host_path);
+
+// Run when the window is closed: the title's orderly shutdown (it ends the process).
+void host_set_quit_handler(void (*handler)());

@@ -1,0 +1,10 @@
+// The BIOS printer service over the host's printer sinks. Status bit 7 set = not busy.
+#pragma once
+
+enum { LPT_NOT_BUSY = 0x80 };
+
+int lpt_send_byte(int port, int byte);  // port 0..2; returns the status after the byte
+int lpt_status(int port);
+// A job is one press of "Print": its sink is opened at the first byte and closed here.
+void lpt_begin_job(int port, const char* file_extension);  // ".prn" or ".ps" for the default sink
+void lpt_end_job(int port);

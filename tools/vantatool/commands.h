@@ -1,0 +1,13 @@
+// The commands of vantatool, one file each family.
+#pragma once
+
+struct VantatoolCommand {
+    const char* name;
+    const char* usage;    // arguments, for --help
+    const char* summary;
+    int (*run)(int argc, char** argv);  // argv[0] is the command name; exit status
+};
+
+// Each family registers its commands here (nullptr-terminated tables).
+extern const VantatoolCommand kPictureCommands[];  // gif2bmp, bmp2gif, gifinfo
+extern const VantatoolCommand kEngineCommands[];   // render, reveal

@@ -1,0 +1,4 @@
+// render, reveal.
+#include "tools/vantatool/commands.h"
+
+const VantatoolCommand kEngineCommands[] = {{nullptr, nullptr, nullptr, nullptr}};
