@@ -1,0 +1,218 @@
+// The headless backend: a virtual clock, input from a script, screenshots to PNG.
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/host.h"
+
+namespace {
+
+enum CommandKind { MOVE, DOWN, UP, KEY, SHOT, WAIT };
+
+struct Command {
+    CommandKind kind;
+    int a = 0, b = 0;  // MOVE x y; DOWN buttons; KEY code (b = 1: extended, a = scan); WAIT ms
+    std::string text;  // SHOT name
+    int line = 0;
+};
+
+struct Headless {
+    std::vector<Command> commands;
+    size_t next = 0;
+    double now = 0;          // the virtual clock, milliseconds
+    double script_clock = 0; // when the next command may take effect
+    int buttons = 0;
+    std::string shots;
+    bool end_exits = true;
+};
+
+Headless g;
+
+int button_bit(const std::string& word) {
+    if (word.empty() || word == "left") return 1;
+    if (word == "right") return 2;
+    if (word == "middle") return 4;
+    return -1;
+}
+
+// Parses the script; a bad line is reported and the run refused, so a typo never passes silently.
+bool parse_script(const std::string& text, std::vector<Command>* out) {
+    std::istringstream in(text);
+    std::string raw;
+    int line_no = 0;
+    while (std::getline(in, raw)) {
+        ++line_no;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        std::string line = raw;
+        // `type` keeps the rest of its line, '#' included.
+        size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos) continue;
+        bool is_type = line.compare(first, 5, "type ") == 0 || line.substr(first) == "type";
+        if (!is_type) {
+            size_t hash = line.find('#');
+            if (hash != std::string::npos) line.erase(hash);
+        }
+        std::istringstream words(line);
+        std::string cmd;
+        if (!(words >> cmd)) continue;
+        Command c{};
+        c.line = line_no;
+        bool ok = true;
+        if (cmd == "move") {
+            c.kind = MOVE;
+            ok = bool(words >> c.a >> c.b);
+            out->push_back(c);
+        } else if (cmd == "down") {
+            std::string w;
+            words >> w;
+            c.kind = DOWN;
+            c.a = button_bit(w);
+            ok = c.a > 0;
+            out->push_back(c);
+        } else if (cmd == "up") {
+            c.kind = UP;
+            out->push_back(c);
+        } else if (cmd == "click") {
+            int x, y;
+            std::string w;
+            ok = bool(words >> x >> y);
+            words >> w;
+            int bit = button_bit(w);
+            ok = ok && bit > 0;
+            Command m = c;
+            m.kind = MOVE, m.a = x, m.b = y;
+            Command d = c;
+            d.kind = DOWN, d.a = bit;
+            Command wt = c;
+            wt.kind = WAIT, wt.a = 50;
+            Command u = c;
+            u.kind = UP;
+            out->insert(out->end(), {m, d, wt, u, wt});
+        } else if (cmd == "key") {
+            int n = -1, scan = -1;
+            ok = bool(words >> n) && n >= 0 && n <= 255;
+            if (ok && n == 0) {
+                ok = bool(words >> scan) && scan >= 0 && scan <= 255;
+                c.a = scan, c.b = 1;
+            } else {
+                c.a = n, c.b = 0;
+            }
+            c.kind = KEY;
+            out->push_back(c);
+        } else if (cmd == "type") {
+            std::string rest = raw.substr(first + 4);
+            if (!rest.empty() && rest[0] == ' ') rest.erase(0, 1);
+            for (unsigned char ch : rest) {
+                Command k = c;
+                k.kind = KEY, k.a = ch, k.b = 0;
+                out->push_back(k);
+            }
+        } else if (cmd == "wait") {
+            c.kind = WAIT;
+            ok = bool(words >> c.a) && c.a >= 0;
+            out->push_back(c);
+        } else if (cmd == "shot") {
+            c.kind = SHOT;
+            ok = bool(words >> c.text);
+            for (char ch : c.text)
+                if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '_' || ch == '.')) ok = false;
+            out->push_back(c);
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "script line %d: cannot read '%s'\n", line_no, raw.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+int open_headless(const HostOptions& options) {
+    g = Headless();
+    g.shots = options.shots.empty() ? "." : options.shots;
+    g.end_exits = options.script_end_exits;
+    std::string text = options.script_text;
+    if (!options.script_file.empty()) {
+        std::ifstream f(options.script_file, std::ios::binary);
+        if (!f) {
+            std::fprintf(stderr, "cannot read the script %s\n", options.script_file.c_str());
+            return 0;
+        }
+        std::stringstream ss;
+        ss << f.rdbuf();
+        text = ss.str();
+    }
+    return parse_script(text, &g.commands) ? 1 : 0;
+}
+
+void close_headless() {}
+
+void poll_headless() {
+    if (g.next >= g.commands.size()) {
+        if (g.end_exits) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "script ended\n");
+            std::fflush(stderr);
+            std::_Exit(3);
+        }
+        return;
+    }
+    bool buttons_changed = false;
+    while (g.next < g.commands.size()) {
+        const Command& c = g.commands[g.next];
+        if (c.kind == WAIT) {
+            g.script_clock += c.a;
+            ++g.next;
+            continue;
+        }
+        if (g.script_clock > g.now) break;
+        if ((c.kind == DOWN || c.kind == UP) && buttons_changed) break;
+        switch (c.kind) {
+            case MOVE: host_input_set_position(c.a, c.b); break;
+            case DOWN:
+                g.buttons |= c.a;
+                host_input_set_buttons(g.buttons);
+                buttons_changed = true;
+                break;
+            case UP:
+                g.buttons = 0;
+                host_input_set_buttons(0);
+                buttons_changed = true;
+                break;
+            case KEY:
+                if (c.b) host_input_push_key(0);
+                host_input_push_key(c.a);
+                break;
+            case SHOT: {
+                std::string path = g.shots + "/" + c.text + ".png";
+                if (!host_write_screenshot(path.c_str()))
+                    std::fprintf(stderr, "cannot write the screenshot %s\n", path.c_str());
+                break;
+            }
+            case WAIT: break;
+        }
+        // Later commands wait for this one: the script's clock never runs behind the program's.
+        if (g.script_clock < g.now) g.script_clock = g.now;
+        ++g.next;
+    }
+}
+
+void present_headless() {}
+double now_headless() { return g.now; }
+void wait_headless(double t) {
+    if (t > g.now) g.now = t;
+}
+
+}  // namespace
+
+const Backend& backend_headless() {
+    static const Backend b = {"headless", open_headless, close_headless, poll_headless,
+                              present_headless, now_headless, wait_headless};
+    return b;
+}

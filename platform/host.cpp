@@ -1,0 +1,285 @@
+// The host core: backend choice, the polling yield, input state, mouse driver, keyboard, clocks.
+#include "platform/host.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "platform/backend.h"
+#include "platform/clock.h"
+#include "platform/dos_setup.h"
+#include "platform/framebuffer.h"
+#include "platform/input.h"
+
+namespace {
+
+struct KeyEntry {
+    uint8_t ascii, scan;
+};
+
+struct HostState {
+    HostOptions options;
+    const Backend* backend = nullptr;
+    bool started = false;
+    // Input as the backend last reported it.
+    int raw_x = 320, raw_y = 240, buttons = 0;
+    int x_low = 0, x_high = 639, y_low = 0, y_high = 479;
+    int speed_h = 8, speed_v = 16, speed_threshold = 64;
+    KeyEntry keys[16];
+    int key_head = 0, key_count = 0;
+    bool extended_pending = false;  // a 0 was pushed; the scan code follows
+    int scan_pending = -1;          // an extended key was read: its scan code is next
+    // Clocks.
+    double start_of_day_ms = 0;  // time of day at start-up
+    double last_yield_ms = -1;
+    double last_present_ms = -1e9;
+    unsigned presented_serial = ~0u;
+    bool quit_requested = false;
+    bool in_quit = false;
+    void (*quit_handler)() = nullptr;
+};
+
+HostState& state() {
+    static HostState* s = new HostState();
+    return *s;
+}
+
+const double kTickHz = 18.2065;
+
+void present_if_changed(bool force) {
+    HostState& s = state();
+    const Framebuffer& fb = framebuffer();
+    double now = s.backend->now_ms();
+    if (fb.serial == s.presented_serial) return;
+    if (!force && now - s.last_present_ms < 1000.0 / 60.0) return;
+    s.backend->present();
+    s.presented_serial = fb.serial;
+    s.last_present_ms = now;
+}
+
+void handle_quit() {
+    HostState& s = state();
+    if (!s.quit_requested || s.in_quit) return;
+    s.in_quit = true;
+    if (s.quit_handler) s.quit_handler();
+    host_exit(0);
+}
+
+// One poll of the input devices: the script or the event queue, then pacing.
+void poll_devices() {
+    HostState& s = state();
+    if (!s.started) return;
+    s.backend->poll_input();
+    if (s.options.headless) {
+        s.backend->wait_until_ms(s.backend->now_ms() + 1.0);
+    } else {
+        double now = s.backend->now_ms();
+        if (now - s.last_yield_ms < 1.0) s.backend->wait_until_ms(now + 1.0);
+        s.last_yield_ms = s.backend->now_ms();
+        present_if_changed(false);
+    }
+    handle_quit();
+}
+
+}  // namespace
+
+int host_start(const HostOptions& options) {
+    HostState& s = state();
+    s.options = options;
+    s.backend = options.headless ? &backend_headless() : &backend_sdl();
+    s.raw_x = 320, s.raw_y = 240, s.buttons = 0;
+    s.key_head = s.key_count = 0;
+    s.extended_pending = false;
+    s.scan_pending = -1;
+    s.quit_requested = s.in_quit = false;
+    s.presented_serial = ~0u;
+    if (!dos_set_up_drives(options)) return 0;
+    if (options.headless) {
+        s.start_of_day_ms = 10.0 * 3600 * 1000;  // 10:00 in the morning, every run alike
+    } else {
+        std::time_t t = std::time(nullptr);
+        std::tm local{};
+        localtime_r(&t, &local);
+        s.start_of_day_ms = ((local.tm_hour * 60.0 + local.tm_min) * 60.0 + local.tm_sec) * 1000.0;
+    }
+    if (!s.backend->open(options)) {
+        if (!options.headless)
+            std::fprintf(stderr, "Cannot open a window here; run with --headless to use no display.\n");
+        return 0;
+    }
+    s.started = true;
+    return 1;
+}
+
+void host_stop() {
+    HostState& s = state();
+    if (!s.started) return;
+    s.backend->close();
+    s.started = false;
+}
+
+void host_exit(int status) {
+    std::fflush(stdout);
+    host_stop();
+    std::exit(status);
+}
+
+void host_yield() { poll_devices(); }
+bool host_is_headless() { return state().options.headless; }
+const HostOptions& host_options() { return state().options; }
+void host_set_quit_handler(void (*handler)()) { state().quit_handler = handler; }
+void host_request_quit() { state().quit_requested = true; }
+
+// --- input fed by the backends ---
+
+void host_input_set_position(int x, int y) {
+    state().raw_x = x;
+    state().raw_y = y;
+}
+
+void host_input_set_buttons(int buttons) { state().buttons = buttons & 7; }
+
+void host_input_push_key(int code) {
+    HostState& s = state();
+    code &= 255;
+    if (!s.extended_pending && code == 0) {
+        s.extended_pending = true;
+        return;
+    }
+    KeyEntry e{uint8_t(s.extended_pending ? 0 : code), uint8_t(s.extended_pending ? code : 0)};
+    s.extended_pending = false;
+    if (s.key_count == 16) return;  // the BIOS buffer is full: the key is lost, as on the PC
+    s.keys[(s.key_head + s.key_count) % 16] = e;
+    ++s.key_count;
+}
+
+// --- mouse driver ---
+
+void mouse_read(int* x, int* y, int* buttons) {
+    poll_devices();
+    HostState& s = state();
+    s.raw_x = std::clamp(s.raw_x, s.x_low, std::max(s.x_low, s.x_high));
+    s.raw_y = std::clamp(s.raw_y, s.y_low, std::max(s.y_low, s.y_high));
+    if (x) *x = s.raw_x;
+    if (y) *y = s.raw_y;
+    if (buttons) *buttons = s.buttons;
+}
+
+void mouse_set_position(int x, int y) {
+    HostState& s = state();
+    s.raw_x = std::clamp(x, s.x_low, std::max(s.x_low, s.x_high));
+    s.raw_y = std::clamp(y, s.y_low, std::max(s.y_low, s.y_high));
+}
+
+void mouse_set_x_limits(int low, int high) {
+    state().x_low = std::min(low, high);
+    state().x_high = std::max(low, high);
+}
+
+void mouse_set_y_limits(int low, int high) {
+    state().y_low = std::min(low, high);
+    state().y_high = std::max(low, high);
+}
+
+void mouse_set_speed(int horizontal, int vertical, int threshold) {
+    HostState& s = state();
+    s.speed_h = horizontal, s.speed_v = vertical, s.speed_threshold = threshold;
+}
+
+void mouse_get_speed(int* horizontal, int* vertical, int* threshold) {
+    HostState& s = state();
+    if (horizontal) *horizontal = s.speed_h;
+    if (vertical) *vertical = s.speed_v;
+    if (threshold) *threshold = s.speed_threshold;
+}
+
+// --- keyboard ---
+
+int kbd_key_waiting() {
+    poll_devices();
+    HostState& s = state();
+    return (s.scan_pending >= 0 || s.key_count > 0) ? 1 : 0;
+}
+
+int kbd_read_key() {
+    HostState& s = state();
+    while (s.scan_pending < 0 && s.key_count == 0) {
+        poll_devices();
+        if (!s.started) return 27;  // no input will ever come
+    }
+    if (s.scan_pending >= 0) {
+        int scan = s.scan_pending;
+        s.scan_pending = -1;
+        return scan;
+    }
+    KeyEntry e = s.keys[s.key_head];
+    s.key_head = (s.key_head + 1) % 16;
+    --s.key_count;
+    if (e.ascii == 0) s.scan_pending = e.scan;
+    return e.ascii;
+}
+
+// --- clocks ---
+
+double clock_now_ms() {
+    HostState& s = state();
+    return s.started ? s.backend->now_ms() : 0.0;
+}
+
+void clock_delay_ms(int milliseconds) {
+    HostState& s = state();
+    if (!s.started || milliseconds <= 0) return;
+    double deadline = s.backend->now_ms() + milliseconds;
+    if (s.options.headless) {
+        s.backend->wait_until_ms(deadline);
+        return;
+    }
+    while (s.backend->now_ms() < deadline) {
+        s.backend->poll_input();
+        present_if_changed(false);
+        s.backend->wait_until_ms(std::min(deadline, s.backend->now_ms() + 1.0));
+        handle_quit();
+    }
+}
+
+void clock_wait_retrace() {
+    HostState& s = state();
+    if (!s.started) return;
+    const double period = 1000.0 / (framebuffer().height == 350 ? 70.0 : 60.0);
+    double now = s.backend->now_ms();
+    double next = (std::floor(now / period) + 1.0) * period;
+    if (s.options.headless) {
+        s.backend->wait_until_ms(next);
+        return;
+    }
+    present_if_changed(true);
+    while (s.backend->now_ms() < next) {
+        s.backend->poll_input();
+        s.backend->wait_until_ms(std::min(next, s.backend->now_ms() + 1.0));
+    }
+    handle_quit();
+}
+
+// Reading a clock is a poll too: a program that busy-waits on it must see time pass.
+static double polled_clock() {
+    HostState& s = state();
+    if (!s.started) return 0;
+    if (s.options.headless) {
+        s.backend->wait_until_ms(s.backend->now_ms() + 1.0);
+    } else {
+        poll_devices();
+    }
+    return s.backend->now_ms();
+}
+
+unsigned clock_bios_ticks() {
+    double ms = state().start_of_day_ms + polled_clock();
+    return unsigned(std::llround(std::floor(ms * kTickHz / 1000.0))) & 0xFFFFu;
+}
+
+long clock_time_of_day_hundredths() {
+    double ms = state().start_of_day_ms + polled_clock();
+    return long(std::floor(ms / 10.0)) % 8640000L;
+}

@@ -1,0 +1,95 @@
+// The host options: taken out of the command line before the title reads it.
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/host.h"
+
+#ifndef VTP_VERSION
+#define VTP_VERSION "0"
+#endif
+
+namespace {
+
+bool take_value(const char* arg, const char* name, std::string* out) {
+    size_t n = std::strlen(name);
+    if (std::strncmp(arg, name, n) != 0 || arg[n] != '=') return false;
+    *out = arg + n + 1;
+    return true;
+}
+
+void print_help(const char* program) {
+    std::printf(
+        "usage: %s [host options] [title options]\n\n"
+        "host options:\n"
+        "  --drive=X:DIR     map drive letter X to the host folder DIR (repeatable)\n"
+        "  --start=X:\\PATH   the DOS drive and folder to start in (default C:\\VANTINST)\n"
+        "  --headless        no window: virtual clock, input from --script, screenshots\n"
+        "  --script=FILE     the input script (headless)\n"
+        "  --shots=DIR       where the script's shot command writes PNG files\n"
+        "  --scale=N         window scale (default 2)\n"
+        "  --lpt1=SINK, --lpt2=SINK, --lpt3=SINK\n"
+        "                    printer port sinks: a file name, or |COMMAND\n"
+        "  --no-sound        music plays nowhere\n"
+        "  --help, --version\n",
+        program);
+}
+
+}  // namespace
+
+int host_parse_options(int* argc, char** argv, HostOptions* options, const char* program_name) {
+    int kept = 1;
+    for (int i = 1; i < *argc; ++i) {
+        const char* a = argv[i];
+        std::string v;
+        if (std::strncmp(a, "--", 2) != 0) {
+            argv[kept++] = argv[i];
+            continue;
+        }
+        if (!std::strcmp(a, "--help")) {
+            print_help(program_name);
+            return 0;
+        } else if (!std::strcmp(a, "--version")) {
+            std::printf("%s (Vantapolis) %s\n", program_name, VTP_VERSION);
+            return 0;
+        } else if (!std::strcmp(a, "--headless")) {
+            options->headless = true;
+        } else if (!std::strcmp(a, "--no-sound")) {
+            options->no_sound = true;
+        } else if (take_value(a, "--drive", &v)) {
+            if (v.size() < 3 || v[1] != ':' || !std::isalpha(static_cast<unsigned char>(v[0]))) {
+                std::fprintf(stderr, "%s: --drive wants X:DIR, not '%s'\n", program_name, v.c_str());
+                return -1;
+            }
+            options->drives[std::toupper(static_cast<unsigned char>(v[0])) - 'A'] = v.substr(2);
+        } else if (take_value(a, "--start", &v)) {
+            options->start = v;
+        } else if (take_value(a, "--script", &v)) {
+            options->script_file = v;
+        } else if (take_value(a, "--shots", &v)) {
+            options->shots = v;
+        } else if (take_value(a, "--scale", &v)) {
+            options->scale = std::atoi(v.c_str());
+            if (options->scale < 1 || options->scale > 16) {
+                std::fprintf(stderr, "%s: --scale wants 1..16\n", program_name);
+                return -1;
+            }
+        } else if (take_value(a, "--lpt1", &v)) {
+            options->lpt[0] = v;
+        } else if (take_value(a, "--lpt2", &v)) {
+            options->lpt[1] = v;
+        } else if (take_value(a, "--lpt3", &v)) {
+            options->lpt[2] = v;
+        } else if (take_value(a, "--disc", &v)) {
+            options->disc = v;
+        } else {
+            std::fprintf(stderr, "%s: unknown host option '%s' (try --help)\n", program_name, a);
+            return -1;
+        }
+    }
+    argv[kept] = nullptr;
+    *argc = kept;
+    return 1;
+}

@@ -1,0 +1,152 @@
+// The graphics library: shapes, plot actions, images in both layouts, pages, palette.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/framebuffer.h"
+#include "platform/graphics.h"
+
+namespace {
+
+int count_colour(int c) {
+    int n = 0;
+    for (int y = 0; y < gfx_screen_height(); ++y)
+        for (int x = 0; x < gfx_screen_width(); ++x) n += gfx_get_pixel(x, y) == c;
+    return n;
+}
+
+TEST(Graphics, ModesSetSizeColoursAndPages) {
+    struct Case { int mode, w, h, colours, pages, bios; } cases[] = {
+        {GFX_MODE_VGA16, 640, 480, 16, 1, 0x12},
+        {GFX_MODE_SVGA256, 640, 480, 256, 1, 0x101},
+        {GFX_MODE_VGA350, 640, 350, 16, 2, 0x10},
+        {GFX_MODE_TEXT, 0, 0, 0, 1, 3},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(gfx_set_video_mode(c.mode), 1);
+        EXPECT_EQ(gfx_screen_width(), c.w);
+        EXPECT_EQ(gfx_screen_height(), c.h);
+        EXPECT_EQ(gfx_colour_count(), c.colours);
+        EXPECT_EQ(gfx_page_count(), c.pages);
+        EXPECT_EQ(gfx_bios_video_mode(), c.bios);
+    }
+    EXPECT_EQ(gfx_set_video_mode(99), 0);
+    EXPECT_EQ(gfx_bios_video_mode(), 3);  // a refused mode changes nothing
+}
+
+TEST(Graphics, RectanglesTakeCornersInAnyOrderAndClip) {
+    gfx_set_video_mode(GFX_MODE_SVGA256);
+    gfx_set_colour(7);
+    gfx_rectangle(GFX_OUTLINE, 10, 20, 5, 2);
+    EXPECT_EQ(count_colour(7), 2 * 6 + 2 * 17);
+    EXPECT_EQ(gfx_get_pixel(5, 2), 7);
+    EXPECT_EQ(gfx_get_pixel(10, 20), 7);
+    EXPECT_EQ(gfx_get_pixel(7, 10), 0);
+    gfx_set_colour(9);
+    gfx_rectangle(GFX_FILL, 630, 470, 700, 500);
+    EXPECT_EQ(count_colour(9), 10 * 10);
+}
+
+TEST(Graphics, TriangleIncludesItsEdges) {
+    gfx_set_video_mode(GFX_MODE_SVGA256);
+    gfx_set_colour(3);
+    const int16_t pts[] = {10, 10, 20, 10, 10, 20};
+    gfx_polygon(GFX_FILL, 3, pts);
+    for (int i = 0; i <= 10; ++i) {
+        EXPECT_EQ(gfx_get_pixel(10 + i, 10), 3);  // top edge
+        EXPECT_EQ(gfx_get_pixel(10, 10 + i), 3);  // left edge
+        EXPECT_EQ(gfx_get_pixel(20 - i, 10 + i), 3);  // diagonal
+    }
+    EXPECT_EQ(count_colour(3), 66);  // 11 + 10 + ... + 1
+    const int16_t flat[] = {0, 5, 4, 5, 2, 5};  // degenerate: a line
+    gfx_polygon(GFX_FILL, 3, flat);
+    EXPECT_EQ(gfx_get_pixel(4, 5), 3);
+}
+
+TEST(Graphics, PlotActionsAndColourMask) {
+    gfx_set_video_mode(GFX_MODE_VGA16);
+    gfx_set_colour(0x1C);  // only the low four bits count at 16 colours
+    gfx_set_pixel(1, 1);
+    EXPECT_EQ(gfx_get_pixel(1, 1), 0xC);
+    const int cases[][3] = {{GFX_AND, 0x6, 0x4}, {GFX_OR, 0x3, 0x7}, {GFX_XOR, 0x5, 0x2}};
+    for (const auto& c : cases) {
+        gfx_set_plot_action(c[0]);
+        gfx_set_colour(c[1]);
+        gfx_set_pixel(1, 1);
+        EXPECT_EQ(gfx_get_pixel(1, 1), c[2]);
+    }
+    gfx_set_plot_action(GFX_REPLACE);
+}
+
+TEST(Graphics, PlanarImagesHoldBitThreeFirstAndRoundTrip) {
+    gfx_set_video_mode(GFX_MODE_VGA16);
+    for (int x = 0; x < 10; ++x) {
+        gfx_set_colour(x);
+        gfx_set_pixel(100 + x, 50);
+    }
+    ASSERT_EQ(gfx_image_size(100, 50, 109, 50), 6 + 4 * 2);
+    std::vector<uint8_t> buf(size_t(gfx_image_size(100, 50, 109, 50)));
+    gfx_get_image(100, 50, 109, 50, buf.data());
+    EXPECT_EQ(buf[0] | buf[1] << 8, 10);
+    EXPECT_EQ(buf[2] | buf[3] << 8, 1);
+    // Pixels 8 and 9 have bit 3 set: plane 0, second byte, top two bits.
+    EXPECT_EQ(buf[6], 0x00);
+    EXPECT_EQ(buf[7], 0xC0);
+    // Bit 0 (plane 3): pixels 1, 3, 5, 7, 9.
+    EXPECT_EQ(buf[12], 0x55);
+    EXPECT_EQ(buf[13], 0x40);
+    gfx_put_image(0, 0, buf.data(), GFX_REPLACE);
+    for (int x = 0; x < 10; ++x) EXPECT_EQ(gfx_get_pixel(x, 0), x);
+    gfx_put_image(635, 479, buf.data(), GFX_REPLACE);  // clipped, no write past the Screen
+    EXPECT_EQ(gfx_get_pixel(639, 479), 4);
+}
+
+TEST(Graphics, ImagePutWithAndOr) {
+    gfx_set_video_mode(GFX_MODE_SVGA256);
+    std::vector<uint8_t> img = {2, 0, 1, 0, 0, 0, 0xF0, 0x0F};
+    gfx_set_colour(0x3C);
+    gfx_rectangle(GFX_FILL, 0, 0, 1, 0);
+    gfx_put_image(0, 0, img.data(), GFX_AND);
+    EXPECT_EQ(gfx_get_pixel(0, 0), 0x30);
+    EXPECT_EQ(gfx_get_pixel(1, 0), 0x0C);
+    gfx_put_image(0, 0, img.data(), GFX_OR);
+    EXPECT_EQ(gfx_get_pixel(0, 0), 0xF0);
+    EXPECT_EQ(gfx_get_pixel(1, 0), 0x0F);
+}
+
+TEST(Graphics, PagesAreSeparateAndTheVisualOneIsShown) {
+    gfx_set_video_mode(GFX_MODE_VGA350);
+    gfx_set_active_page(1);
+    gfx_set_colour(5);
+    gfx_set_pixel(3, 3);
+    EXPECT_EQ(gfx_get_pixel(3, 3), 5);
+    gfx_set_active_page(0);
+    EXPECT_EQ(gfx_get_pixel(3, 3), 0);
+    gfx_set_visual_page(1);
+    EXPECT_EQ(framebuffer().visual_page, 1);
+}
+
+TEST(Graphics, PaletteWordsAndRgb) {
+    gfx_set_video_mode(GFX_MODE_SVGA256);
+    gfx_remap_palette(0, 63 | (32 << 8) | (0 << 16));
+    std::vector<uint8_t> rgb(640 * 480 * 3);
+    framebuffer_to_rgb(framebuffer(), rgb.data());
+    EXPECT_EQ(rgb[0], 255);
+    EXPECT_EQ(rgb[1], 130);  // (32 << 2) | (32 >> 4)
+    EXPECT_EQ(rgb[2], 0);
+}
+
+TEST(Graphics, TextDrawsOnlySetPixelsAndAdvances) {
+    gfx_set_video_mode(GFX_MODE_SVGA256);
+    gfx_set_colour(1);
+    gfx_rectangle(GFX_FILL, 0, 0, 31, 7);
+    gfx_set_text_colour(2);
+    gfx_move_to(0, 0);
+    gfx_draw_text("\x01\x01");
+    int twos = count_colour(2), ones = count_colour(1);
+    EXPECT_GT(twos, 0);
+    EXPECT_EQ(twos + ones, 32 * 8);  // background left where the glyph is clear
+    EXPECT_EQ(gfx_get_pixel(8 + 1, 0) == 2, gfx_get_pixel(1, 0) == 2);
+}
+
+}  // namespace
