@@ -45,7 +45,8 @@ struct DosFind {
 };
 int dos_find_first(const char* pattern, unsigned attributes, DosFind* find);  // 1 found
 int dos_find_next(DosFind* find);
-void dos_find_close(DosFind* find);
+void dos_find_close(DosFind* find);  // for a listing left before its end; the end frees it itself
+int dos_name_matches(const char* pattern, const char* name);  // 1 when name fits the wildcards ("*.*" fits every name)
 
 struct DosFreeSpace {
     unsigned long available_clusters, total_clusters, sectors_per_cluster, bytes_per_sector;
