@@ -2,7 +2,6 @@
 #include "pictures/bmp_writer.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "display/screen.h"
@@ -73,29 +72,42 @@ int write_frame_bmp(const char* path, void (*show_progress)(const char* text)) {
     return write_screen_rows(path, FRAME_ROWS, 4, show_progress);
 }
 
+void write_pixels_bmp_file(DosFile* f, const uint8_t* pixels, int width, int height, const Palette& palette,
+                           int bits) {
+    write_header(f, width, height, bits, palette);
+    const long row_bytes = bmp_row_bytes(width, bits);
+    uint8_t zeros[4] = {};
+    for (int r = height - 1; r >= 0; --r) {
+        const uint8_t* src = pixels + long(r) * width;
+        long written = 0;
+        if (bits == 8) {
+            dos_write(src, 1, size_t(width), f);
+            written = width;
+        } else {
+            uint8_t pair[256];
+            int n = 0;
+            for (int x = 0; x < width; x += 2) {
+                uint8_t right = x + 1 < width ? src[x + 1] : 0;
+                pair[n++] = uint8_t(src[x] * 16 + right);
+                if (n == int(sizeof pair)) {
+                    dos_write(pair, 1, size_t(n), f);
+                    written += n;
+                    n = 0;
+                }
+            }
+            dos_write(pair, 1, size_t(n), f);
+            written += n;
+        }
+        dos_write(zeros, 1, size_t(row_bytes - written), f);
+    }
+}
+
 static int write_buffer(const char* path, const uint8_t* pixels, int width, int height, const Palette& palette,
                         int bits) {
     if (width < 0 || height < 0) return 0;
-    const long row_bytes = bmp_row_bytes(width, bits);
-    uint8_t* line = static_cast<uint8_t*>(std::calloc(size_t(row_bytes) + 1, 1));
-    if (!line) return 0;
     DosFile* f = dos_open(path, "wb");
-    if (!f) {
-        std::free(line);
-        return 0;
-    }
-    write_header(f, width, height, bits, palette);
-    for (int r = height - 1; r >= 0; --r) {
-        const uint8_t* src = pixels + long(r) * width;
-        if (bits == 8) {
-            std::memcpy(line, src, size_t(width));
-        } else {
-            for (int x = 0; x + 1 < width; x += 2) line[x / 2] = uint8_t(src[x] * 16 + src[x + 1]);
-            if (width & 1) line[width / 2] = uint8_t(src[width - 1] * 16);
-        }
-        dos_write(line, 1, size_t(row_bytes), f);
-    }
-    std::free(line);
+    if (!f) return 0;
+    write_pixels_bmp_file(f, pixels, width, height, palette, bits);
     dos_close(f);
     return 1;
 }

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+struct DosFile;
 struct Palette;
 
 enum { STEREOGRAM_ROWS = 446, FRAME_ROWS = 322 };
@@ -14,6 +15,10 @@ int write_frame_bmp(const char* path, void (*show_progress)(const char* text));
 // height rows of width bytes, top row first; each row padded to a multiple of four bytes.
 int write_pixels_bmp256(const char* path, const uint8_t* pixels, int width, int height, const Palette& palette);
 int write_pixels_bmp16(const char* path, const uint8_t* pixels, int width, int height, const Palette& palette);
+
+// The same onto a file the caller opened (and closes); bits 8 or 4.
+void write_pixels_bmp_file(DosFile* file, const uint8_t* pixels, int width, int height, const Palette& palette,
+                           int bits);
 
 // The bytes a row takes in the file.
 long bmp_row_bytes(int width, int bits);
