@@ -1,0 +1,210 @@
+// The GIF encoder: exact bytes, clear timing, round trips through our reader and through giflib.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "display/screen.h"
+#include "gif_fixtures.h"
+#include "pictures/gif_reader.h"
+#include "pictures/gif_writer.h"
+#include "platform/dos.h"
+#include "shell/run_log.h"
+
+#ifdef VTP_HAVE_GIFLIB
+#include <gif_lib.h>
+#endif
+
+namespace {
+
+GifEncoder g_encoder;
+
+Palette test_palette() {
+    Palette p{};
+    for (int i = 0; i < 256; ++i) {
+        p.rgb[i][0] = i;
+        p.rgb[i][1] = 255 - i;
+        p.rgb[i][2] = (i * 5) & 255;
+    }
+    return p;
+}
+
+Bytes encode(const Bytes& pixels, int width, int height, const Palette& palette = test_palette()) {
+    std::string path = temp_dir() + "/written.gif";
+    DosFile* f = dos_open_host(path.c_str(), "wb");
+    EXPECT_NE(f, nullptr);
+    EXPECT_EQ(write_gif_file(&g_encoder, pixels.data(), palette, width, height, f), 1);
+    dos_close(f);
+    return read_host_file(path);
+}
+
+// The codes of an image's data, read with the widths a decoder uses.
+std::vector<unsigned> parse_codes(const Bytes& gif, std::vector<int>* widths = nullptr) {
+    size_t at = 13 + 768 + 10;
+    EXPECT_EQ(gif[at], 8);
+    Bytes data;
+    for (size_t i = at + 1; gif[i] != 0; i += gif[i] + 1) data.insert(data.end(), gif.begin() + long(i) + 1, gif.begin() + long(i) + 1 + gif[i]);
+    std::vector<unsigned> codes;
+    size_t bit = 0;
+    int width = 9;
+    unsigned next = 258;
+    bool have_previous = false;
+    while (bit + size_t(width) <= data.size() * 8) {
+        unsigned code = 0;
+        for (int k = 0; k < width; ++k, ++bit) code |= unsigned((data[bit / 8] >> (bit % 8)) & 1) << k;
+        codes.push_back(code);
+        if (widths) widths->push_back(width);
+        if (code == 257) break;
+        if (code == 256) {
+            width = 9;
+            next = 258;
+            have_previous = false;
+            continue;
+        }
+        if (have_previous && next < 4096 && ++next == (1u << width) && width < 12) ++width;
+        have_previous = true;
+    }
+    return codes;
+}
+
+TEST(GifWriter, OnePixelPicture) {
+    Palette p = test_palette();
+    Bytes gif = encode({42}, 1, 1, p);
+    ASSERT_EQ(gif.size(), 13u + 768 + 10 + 1 + 1 + 4 + 1 + 1);
+    EXPECT_EQ(Bytes(gif.begin(), gif.begin() + 13), (Bytes{'G', 'I', 'F', '8', '7', 'a', 1, 0, 1, 0, 0xF7, 0, 0}));
+    EXPECT_EQ(gif[13 + 3 * 7 + 1], 255 - 7);
+    EXPECT_EQ(Bytes(gif.begin() + 781, gif.begin() + 793), (Bytes{0x2C, 0, 0, 0, 0, 1, 0, 1, 0, 0x07, 8, 4}));
+    uint32_t bits = 256u | (42u << 9) | (257u << 18);
+    EXPECT_EQ(Bytes(gif.begin() + 793, gif.end()),
+              (Bytes{uint8_t(bits), uint8_t(bits >> 8), uint8_t(bits >> 16), uint8_t(bits >> 24), 0, 0x3B}));
+}
+
+TEST(GifWriter, IdenticalPixelsGiveEverLongerRuns) {
+    for (auto [w, h] : {std::pair{1, 2}, {3, 3}, {640, 480}, {37, 1}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        Bytes pixels(size_t(w * h), 9);
+        Bytes gif = encode(pixels, w, h);
+        std::vector<unsigned> codes = parse_codes(gif);
+        ASSERT_GE(codes.size(), 3u);
+        EXPECT_EQ(codes.front(), 256u);
+        EXPECT_EQ(codes.back(), 257u);
+        if (codes.size() > 4) {
+            EXPECT_EQ(codes[1], 9u);
+            EXPECT_EQ(codes[2], 258u);
+            EXPECT_EQ(codes[3], 259u);
+        }
+        Decoded d = decode_memory(gif);
+        EXPECT_EQ(d.result, GIF_OK);
+        EXPECT_EQ(d.pixels, pixels);
+    }
+}
+
+TEST(GifWriter, FullTableClearsWithTwelveBitsAndRestartsAtNine) {
+    const int w = 256, h = 256;
+    Bytes pixels(size_t(w * h));
+    uint32_t s = 1;
+    for (uint8_t& p : pixels) p = uint8_t((s = s * 1664525u + 1013904223u) >> 24);
+    Bytes gif = encode(pixels, w, h);
+    std::vector<int> widths;
+    std::vector<unsigned> codes = parse_codes(gif, &widths);
+    // Count the table entries a decoder makes; the clear must come exactly when it is full.
+    int clears = 0;
+    unsigned next = 258;
+    bool have_previous = false;
+    for (size_t i = 1; i + 1 < codes.size(); ++i) {
+        if (codes[i] == 256) {
+            ++clears;
+            EXPECT_EQ(next, 4096u) << "clear at code " << i;
+            EXPECT_EQ(widths[i], 12);
+            EXPECT_EQ(widths[i + 1], 9);
+            next = 258;
+            have_previous = false;
+            continue;
+        }
+        if (next == 4096 && have_previous) ADD_FAILURE() << "a code after the table filled, before the clear";
+        if (have_previous && next < 4096) ++next;
+        have_previous = true;
+    }
+    EXPECT_GE(clears, 2);
+    Decoded d = decode_memory(gif);
+    EXPECT_EQ(d.result, GIF_OK);
+    EXPECT_EQ(d.pixels, pixels);
+}
+
+TEST(GifWriter, ColourTableKeepsTheLowByte) {
+    Palette p{};
+    p.rgb[0][0] = 300;
+    p.rgb[0][1] = -1;
+    p.rgb[255][2] = 256 + 17;
+    Bytes gif = encode({0, 255}, 2, 1, p);
+    EXPECT_EQ(gif[13], 44);
+    EXPECT_EQ(gif[14], 255);
+    EXPECT_EQ(gif[13 + 767], 17);
+}
+
+std::vector<int> g_progress;
+
+TEST(GifWriter, ProgressEveryTenthRowAndTheLast) {
+    g_progress.clear();
+    g_encoder.progress = [](int percent) { g_progress.push_back(percent); };
+    encode(pattern_pixels(8, 25, 256, 1), 8, 25);
+    g_encoder.progress = nullptr;
+    EXPECT_EQ(g_progress, (std::vector<int>{0, 40, 80, 96}));
+}
+
+TEST(GifWriter, RoundTripsThroughOurReader) {
+    for (auto [w, h] : {std::pair{640, 480}, {1, 1}, {7, 300}, {300, 7}}) {
+        Bytes pixels = pattern_pixels(w, h, 256, unsigned(w + h));
+        Bytes gif = encode(pixels, w, h);
+        for (const Decoded& d : {decode_memory(gif), decode_bytes_as_file(gif)}) {
+            EXPECT_EQ(d.result, GIF_OK);
+            EXPECT_EQ(d.width, w);
+            EXPECT_EQ(d.pixels, pixels);
+            EXPECT_EQ(d.colours[200][1], 55);
+        }
+    }
+}
+
+#ifdef VTP_HAVE_GIFLIB
+TEST(GifWriter, RoundTripsThroughGiflib) {
+    for (auto [w, h] : {std::pair{640, 480}, {1, 1}, {13, 200}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        Bytes pixels = pattern_pixels(w, h, 256, unsigned(w * h));
+        encode(pixels, w, h);
+        std::string path = temp_dir() + "/written.gif";
+        int error = 0;
+        GifFileType* g = DGifOpenFileName(path.c_str(), &error);
+        ASSERT_NE(g, nullptr);
+        ASSERT_EQ(DGifSlurp(g), GIF_OK);
+        ASSERT_EQ(g->ImageCount, 1);
+        EXPECT_EQ(g->SWidth, w);
+        EXPECT_EQ(g->SHeight, h);
+        ASSERT_NE(g->SColorMap, nullptr);
+        EXPECT_EQ(g->SColorMap->ColorCount, 256);
+        EXPECT_EQ(g->SColorMap->Colors[10].Green, 245);
+        Bytes got(g->SavedImages[0].RasterBits, g->SavedImages[0].RasterBits + w * h);
+        EXPECT_EQ(got, pixels);
+        DGifCloseFile(g, &error);
+    }
+}
+#endif
+
+TEST(GifWriter, LogsAndCreatesThroughTheDosLayer) {
+    std::string root = temp_dir() + "/drive_c";
+    std::filesystem::create_directories(root + "/vantapol");
+    ASSERT_EQ(dos_map_drive('C', root), 1);
+    ASSERT_EQ(dos_set_drive(3), 1);
+    g_log_enabled = 1;
+    Palette p = test_palette();
+    Bytes pixels = pattern_pixels(5, 5, 256, 3);
+    write_gif(&g_encoder, pixels.data(), p, 5, 5, "C:\\out.gif");
+    write_gif(&g_encoder, pixels.data(), p, 5, 5, "Q:\\nowhere.gif");
+    g_log_enabled = 0;
+    EXPECT_EQ(decode_file(root + "/out.gif").pixels, pixels);
+    Bytes log = read_host_file(root + "/vantapol/log.h");
+    EXPECT_EQ(std::string(log.begin(), log.end()),
+              "write_gif:: write to 'C:\\out.gif'...\r\n"
+              "write_gif:: write to 'Q:\\nowhere.gif'...\r\n"
+              "write_gif could not create file 'Q:\\nowhere.gif'!\r\n");
+}
+
+}  // namespace
