@@ -191,7 +191,7 @@ int decode_lzw(GifSource* s, int code_size, GifDescriptor* d, LzwTables& t, uint
             *--q = uint8_t(k);
             column += len;
         } else if (code == end) {
-            return GIF_OK;
+            return GIF_SUCCESS;
         } else if (code == clear) {
             next = clear + 2;
             code_width = code_size + 1;
@@ -289,7 +289,7 @@ static int read_blocks(GifSource* s, GifDescriptor* d, bool file_form) {
             else skip_gif_extension(s);
             continue;
         }
-        if (c != 0x2C) return GIF_OK;  // trailer, end of data or an unknown block
+        if (c != 0x2C) return GIF_SUCCESS;  // trailer, end of data or an unknown block
         uint8_t desc[9];
         if (gif_source_read(s, desc, 9) < 9) return cut_short;
         d->width = u16(desc + 4);

@@ -20,7 +20,7 @@ int gif_source_byte(GifSource* source);                                 // the b
 
 // Result codes of the readers.
 enum {
-    GIF_OK = 0,
+    GIF_SUCCESS = 0,
     GIF_NO_FILE = 1,        // cannot open, short header, not "GIF", no code size byte
     GIF_SHORT_TABLE = 2,    // colour table or image descriptor cut short (file form)
     GIF_DATA_ENDED = 3,     // image data ended before the end code

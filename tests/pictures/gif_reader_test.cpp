@@ -26,7 +26,7 @@ TEST(GifReader, DecodesEveryCodeSizeAndShape) {
         SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " m=" << c.code_size);
         Bytes pixels = pattern_pixels(c.width, c.height, 1 << c.code_size, unsigned(c.width * 31 + c.height));
         Bytes gif = simple_gif(c.width, c.height, pixels, false, c.code_size);
-        expect_both(gif, GIF_OK, &pixels);
+        expect_both(gif, GIF_SUCCESS, &pixels);
         Decoded m = decode_memory(gif);
         EXPECT_EQ(m.width, c.width);
         EXPECT_EQ(m.height, c.height);
@@ -38,7 +38,7 @@ TEST(GifReader, InterlacedRowsComeInPassOrderAndMatchThePlainFile) {
     Bytes pixels = pattern_pixels(w, h, 256, 5);
     Decoded plain = decode_bytes_as_file(simple_gif(w, h, pixels, false));
     Decoded laced = decode_bytes_as_file(simple_gif(w, h, pixels, true));
-    ASSERT_EQ(laced.result, GIF_OK);
+    ASSERT_EQ(laced.result, GIF_SUCCESS);
     EXPECT_EQ(laced.pixels, plain.pixels);
     EXPECT_EQ(laced.pixels, pixels);
     std::vector<int> order;
@@ -54,7 +54,7 @@ TEST(GifReader, ShortInterlacedPicturesSkipEmptyPasses) {
         SCOPED_TRACE(h);
         Bytes pixels = pattern_pixels(9, h, 256, unsigned(h));
         Decoded d = decode_memory(simple_gif(9, h, pixels, true));
-        EXPECT_EQ(d.result, GIF_OK);
+        EXPECT_EQ(d.result, GIF_SUCCESS);
         EXPECT_EQ(d.pixels, pixels);
         EXPECT_EQ(int(d.rows.size()), h);
     }
@@ -73,7 +73,7 @@ TEST(GifReader, LocalColourTableReplacesTheGlobalOne) {
     gif.insert(gif.end(), image.begin(), image.end());
     gif.push_back(0x3B);
     for (const Decoded& d : {decode_memory(gif), decode_bytes_as_file(gif)}) {
-        EXPECT_EQ(d.result, GIF_OK);
+        EXPECT_EQ(d.result, GIF_SUCCESS);
         EXPECT_EQ(d.pixels, pixels);
         EXPECT_EQ(d.colours[15][0], local[45]);
         EXPECT_EQ(d.colours[0][2], local[2]);
@@ -91,7 +91,7 @@ TEST(GifReader, SecondImageIsDeliveredFromRowZeroWithItsOwnSize) {
     gif.insert(gif.end(), c.begin(), c.end());
     gif.push_back(0x3B);
     Decoded d = decode_bytes_as_file(gif);
-    EXPECT_EQ(d.result, GIF_OK);
+    EXPECT_EQ(d.result, GIF_SUCCESS);
     EXPECT_EQ(d.images, 2);
     EXPECT_EQ(d.width, 6);
     EXPECT_EQ(d.height, 3);
@@ -117,7 +117,7 @@ TEST(GifReader, ExtensionsOfManySubBlocksAreSkipped) {
     Bytes all = comment;
     for (const Bytes* e : {&application, &control, &text, &unknown}) all.insert(all.end(), e->begin(), e->end());
     gif.insert(gif.begin() + long(at), all.begin(), all.end());
-    expect_both(gif, GIF_OK, &pixels);
+    expect_both(gif, GIF_SUCCESS, &pixels);
 }
 
 TEST(GifReader, ResultCodes) {
@@ -130,7 +130,7 @@ TEST(GifReader, ResultCodes) {
         int memory, file;
     };
     std::vector<Case> cases;
-    cases.push_back({"no trailer", Bytes(good.begin(), good.end() - 1), GIF_OK, GIF_OK});
+    cases.push_back({"no trailer", Bytes(good.begin(), good.end() - 1), GIF_SUCCESS, GIF_SUCCESS});
     cases.push_back({"cut in the data", Bytes(good.begin(), good.end() - 20), GIF_DATA_ENDED,
                      GIF_DATA_ENDED});
     cases.push_back({"short header", Bytes(good.begin(), good.begin() + 12), GIF_NO_FILE, GIF_NO_FILE});
@@ -206,7 +206,7 @@ TEST(GifReader, FullTableWithoutClearKeepsTwelveBitCodes) {
     image.insert(image.end(), data.begin(), data.end());
     gif.insert(gif.end(), image.begin(), image.end());
     gif.push_back(0x3B);
-    expect_both(gif, GIF_OK, &pixels);
+    expect_both(gif, GIF_SUCCESS, &pixels);
 }
 
 TEST(GifReader, MemoryFormNeverReadsPastItsSize) {
@@ -215,7 +215,7 @@ TEST(GifReader, MemoryFormNeverReadsPastItsSize) {
     // Every prefix of a good file: a defined result, and under the sanitizers no read past it.
     for (size_t n = 0; n < good.size(); ++n) {
         int r = decode_memory(Bytes(good.begin(), good.begin() + long(n))).result;
-        EXPECT_TRUE(r == GIF_OK || r == GIF_NO_FILE || r == GIF_DATA_ENDED) << n << " gives " << r;
+        EXPECT_TRUE(r == GIF_SUCCESS || r == GIF_NO_FILE || r == GIF_DATA_ENDED) << n << " gives " << r;
     }
 }
 

@@ -93,7 +93,7 @@ TEST(GifWriter, IdenticalPixelsGiveEverLongerRuns) {
             EXPECT_EQ(codes[3], 259u);
         }
         Decoded d = decode_memory(gif);
-        EXPECT_EQ(d.result, GIF_OK);
+        EXPECT_EQ(d.result, GIF_SUCCESS);
         EXPECT_EQ(d.pixels, pixels);
     }
 }
@@ -126,7 +126,7 @@ TEST(GifWriter, FullTableClearsWithTwelveBitsAndRestartsAtNine) {
     }
     EXPECT_GE(clears, 2);
     Decoded d = decode_memory(gif);
-    EXPECT_EQ(d.result, GIF_OK);
+    EXPECT_EQ(d.result, GIF_SUCCESS);
     EXPECT_EQ(d.pixels, pixels);
 }
 
@@ -156,7 +156,7 @@ TEST(GifWriter, RoundTripsThroughOurReader) {
         Bytes pixels = pattern_pixels(w, h, 256, unsigned(w + h));
         Bytes gif = encode(pixels, w, h);
         for (const Decoded& d : {decode_memory(gif), decode_bytes_as_file(gif)}) {
-            EXPECT_EQ(d.result, GIF_OK);
+            EXPECT_EQ(d.result, GIF_SUCCESS);
             EXPECT_EQ(d.width, w);
             EXPECT_EQ(d.pixels, pixels);
             EXPECT_EQ(d.colours[200][1], 55);
