@@ -1,0 +1,11 @@
+// vantapol: the host's options first, then the title.
+#include "platform/host.h"
+#include "shell/start_up.h"
+
+int main(int argc, char** argv) {
+    HostOptions options;
+    int go = host_parse_options(&argc, argv, &options, "vantapol");
+    if (go <= 0) return go == 0 ? 0 : 1;
+    if (!host_start(options)) return 1;
+    run_vantapol(argc, argv);
+}
