@@ -1,0 +1,37 @@
+// Shared fixtures of the shell tests: folders, files, test pictures, screenshots, program runs.
+#pragma once
+#include <string>
+#include <vector>
+
+std::string temp_folder(const char* tag);
+void make_folders(const std::string& host_path);  // like mkdir -p
+void write_bytes(const std::string& host_path, const std::string& bytes);
+std::string read_bytes(const std::string& host_path);  // empty when missing
+bool host_file_exists(const std::string& host_path);
+
+// Starts the headless host in process with C: at c_folder (its VANTINST made) and C:\VANTINST current.
+void start_dos(const std::string& c_folder);
+
+struct Rgb {
+    int r, g, b;
+};
+// A 640x480 GIF of 16 colours: entries 0..3 the interface greys, 4 the fill colour.
+void write_test_gif(const std::string& host_path, Rgb fill);
+
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    Rgb at(int x, int y) const;
+};
+bool read_shot(const std::string& png_path, Shot* shot);
+
+struct RunResult {
+    int status = -1;
+    std::string out, err;
+};
+// Runs the vantapol binary headless with the script; host options first, then the title's arguments.
+RunResult run_vantapol_binary(const std::vector<std::string>& arguments, const std::string& script,
+                              const std::string& work_folder);
+
+// The 16 lines that default settings write.
+extern const char kDefaultConfig[];
