@@ -21,12 +21,20 @@ namespace {
 struct SavedState {
     int settings_loaded = 0;
     int start_drive = 0;  // 0: the drive was never changed
+    char start_folder[90] = "";  // drive and folder at start, for a window closed mid-screen
     int speeds_saved = 0;
     int speed_h = 0, speed_v = 0, speed_threshold = 0;
     int shutting_down = 0;
 };
 
 SavedState g_saved;
+
+void remember_start_folder() {
+    char folder[80];
+    const int drive = dos_get_drive();
+    if (drive >= 1 && drive <= 26 && dos_getcwd(0, folder, sizeof folder))
+        snprintf(g_saved.start_folder, sizeof g_saved.start_folder, "%c:%s", 'A' + drive - 1, folder);
+}
 
 void move_to_title_disc() {
     if (g_settings.media != 1) return;
@@ -68,10 +76,15 @@ void shut_down() {
     restore_mouse_speeds();
 }
 
-// Closing the window leaves the title as its exit does.
+// Closing the window leaves the title as its exit does. A screen may be working in another
+// folder at that moment, so without the title disc the start folder is made current again first.
 void window_closed() {
     if (g_saved.shutting_down) return;
     g_saved.shutting_down = 1;
+    if (!g_saved.start_drive && g_saved.start_folder[0]) {
+        dos_set_drive(g_saved.start_folder[0] - 'A' + 1);
+        dos_chdir(g_saved.start_folder);
+    }
     shut_down();
     host_exit(0);
 }
@@ -90,6 +103,7 @@ void run_vantapol(int argc, const char* const* argv) {
     parse_command_line(argc, argv, &g_start_options);
     g_log_enabled = g_start_options.log;
     open_run_log();
+    remember_start_folder();
     load_settings();
     g_saved.settings_loaded = 1;
     move_to_title_disc();
