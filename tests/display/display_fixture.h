@@ -1,6 +1,7 @@
 // A headless display in a known state for the drawing, pointer and dialog tests.
 #pragma once
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <string>
@@ -16,6 +17,8 @@
 enum { BLACK = 0, WHITE = 15, LIGHT = 7, DARK = 8, BACKDROP = 1 };
 
 inline void start_display(const std::string& script = "", int kind = SCREEN_16) {
+    // A dialog whose script ran out waits for input for ever: end the run instead of hanging CI.
+    alarm(60);
     start_headless_host(script);
     ASSERT_EQ(set_screen_mode(kind), 1);
     g_ui = {BLACK, WHITE, LIGHT, DARK};
