@@ -8,3 +8,7 @@ int lpt_status(int port);
 // A job is one press of "Print": its sink is opened at the first byte and closed here.
 void lpt_begin_job(int port, const char* file_extension);  // ".prn" or ".ps" for the default sink
 void lpt_end_job(int port);
+
+// A sink for the port in place of its --lptN option, from the next job on (tests, benchmarks):
+// a host file name, "|COMMAND", or "" for a new file per job; nullptr goes back to the option.
+void lpt_set_sink(int port, const char* sink);

@@ -1,0 +1,135 @@
+// One press of "Print": the page loop, the mapping of printed samples to picture pixels, status.
+#include "printing/print_job.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/printer_port.h"
+#include "printing/print_drivers.h"
+#include "shell/settings.h"
+
+namespace {
+
+void no_status(const char*) {}
+int no_key() { return 0; }
+int click_at_once() { return 1; }
+
+void white_pixel(void*, int, int, int* red, int* green, int* blue) { *red = *green = *blue = 255; }
+
+const char kHalfPageNotAvailable[] = "Half page is not available for this printer.";
+
+void run_full_page_driver(int printer) {
+    switch (printer) {
+    case PRINTER_DOTMATRIX: print_dotmatrix_full(); break;
+    case PRINTER_LASERJET: print_laserjet_full(); break;
+    case PRINTER_STYLUS: print_stylus(); break;
+    case PRINTER_POSTSCRIPT: print_postscript(); break;
+    case PRINTER_PAINTJET: print_paintjet(); break;
+    }
+}
+
+void start_page(int page) {
+    g_print_job.abort = 0;
+    g_print_job.ready = 0;
+    g_print_job.page = page;
+}
+
+}  // namespace
+
+PrintJob g_print_job = {170, 70, {nullptr, white_pixel}, 0, 0, 0, {no_status, no_key, click_at_once}};
+
+PrintFrontEnd silent_print_front_end() { return {no_status, no_key, click_at_once}; }
+
+void print_sample(int x, int y, int* red, int* green, int* blue) {
+    const int pages = g_settings.pages;
+    if (pages == 3 || pages == 4) {
+        // Poster: page k prints tile (k mod c, k / c), each source pixel c times over.
+        const int c = pages - 1, k = g_print_job.page;
+        x = (k % c) * (PRINT_WIDTH / c) + x / c;
+        y = (k / c) * (PRINT_HEIGHT / c) + y / c;
+    }
+    x = std::clamp(x, 0, PRINT_WIDTH - 1);
+    y = std::clamp(y, 0, PRINT_HEIGHT - 1);
+    const PixelSource& source = g_print_job.source;
+    if (source.pixel)
+        source.pixel(source.context, x, y, red, green, blue);
+    else
+        white_pixel(nullptr, x, y, red, green, blue);
+    // The drivers index tables with these: a source out of range must not reach past them.
+    *red = std::clamp(*red, 0, 255);
+    *green = std::clamp(*green, 0, 255);
+    *blue = std::clamp(*blue, 0, 255);
+}
+
+void print_status(const char* text) {
+    if (g_print_job.front.show_status) g_print_job.front.show_status(text);
+}
+
+void print_check_abort() {
+    if (g_print_job.front.poll_key && g_print_job.front.poll_key() == 27) g_print_job.abort = 1;
+}
+
+void print_progress(int percent) {
+    char text[32];
+    snprintf(text, sizeof text, "Printing %d%%...", percent);
+    print_status(text);
+}
+
+int print_ink(int x, int y) {
+    int r, g, b;
+    print_sample(x, y, &r, &g, &b);
+    return ToneCurve[255 - luminance(r, g, b)];
+}
+
+void print_page_end_status() { print_status(g_print_job.abort ? "Printing aborted." : "Page complete."); }
+
+// The configuration file can hold values the dialog never offers, and the drivers define no
+// output for them: each is brought to the nearest offered value, and kept so.
+void normalise_print_settings() {
+    Settings& s = g_settings;
+    s.printer = std::clamp(s.printer, (int)PRINTER_DOTMATRIX, (int)PRINTER_PAINTJET);
+    s.dpi = std::clamp(s.dpi, 0, s.printer == PRINTER_STYLUS ? 2 : 3);
+    s.pages = std::clamp(s.pages, 1, 4);
+    s.feed_auto = std::clamp(s.feed_auto, 0, 1);
+    s.colour = std::clamp(s.colour, 0, 1);
+    s.paper = std::clamp(s.paper, 0, 1);
+    s.lpt = std::clamp(s.lpt, 0, 2);
+}
+
+void run_print_job() {
+    normalise_print_settings();
+    const Settings& s = g_settings;
+    PrintJob& job = g_print_job;
+    print_status("printing...");
+    if (s.pages == 1 && s.printer != PRINTER_DOTMATRIX && s.printer != PRINTER_LASERJET) {
+        // No half-page form for this printer: say so rather than leave "printing..." standing.
+        print_status(kHalfPageNotAvailable);
+        return;
+    }
+    lpt_begin_job(s.lpt, s.printer == PRINTER_POSTSCRIPT ? ".ps" : ".prn");
+    if (s.pages == 1) {
+        if (s.feed_auto == 0) {
+            print_status("Click to start printing...");
+            job.front.wait_click();
+        }
+        start_page(0);
+        if (s.printer == PRINTER_DOTMATRIX)
+            print_dotmatrix_half();
+        else
+            print_laserjet_half();
+    } else {
+        const int side = s.pages - 1;
+        for (int k = 0; k < side * side; ++k) {
+            if (s.feed_auto == 0) {
+                char prompt[40];
+                snprintf(prompt, sizeof prompt, "Click to start page #%d...", k + 1);
+                print_status(prompt);
+                job.front.wait_click();
+            }
+            start_page(k);
+            run_full_page_driver(s.printer);
+            if (job.abort) break;
+        }
+    }
+    lpt_end_job(s.lpt);
+}
