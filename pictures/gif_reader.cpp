@@ -88,6 +88,7 @@ enum { MAX_CODES = 4096, MAX_STRING = 4096 };
 
 // One set per form; every image re-initialises what it uses.
 struct LzwTables {
+    uint64_t head[MAX_CODES];  // a string's first eight bytes (fewer: zero above), in memory order
     uint16_t prefix[MAX_CODES];
     uint16_t length[MAX_CODES];
     uint8_t suffix[MAX_CODES];
@@ -106,6 +107,22 @@ struct RowCursor {
     bool interlaced = false;
     bool done = false;
 };
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "string heads are stored as little-endian words");
+
+// Writes a code's string forwards at out: the tail walked back from the end, then the
+// head in one store. Up to eight bytes past a short string may be written over.
+inline void write_string(const LzwTables& t, unsigned k, uint8_t* out) {
+    unsigned len = t.length[k];
+    if (len > 8) {
+        uint8_t* q = out + len;
+        do {
+            *--q = t.suffix[k];
+            k = t.prefix[k];
+        } while (t.length[k] > 8);
+    }
+    std::memcpy(out, &t.head[k], 8);
+}
 
 const int kPassStart[4] = {0, 4, 2, 1};
 const int kPassStep[4] = {8, 8, 4, 2};
@@ -137,8 +154,12 @@ int decode_lzw(GifSource* s, int code_size, GifDescriptor* d, LzwTables& t, uint
     unsigned limit = 1u << code_width;
     unsigned mask = limit - 1;
     int previous = -1;
+    unsigned previous_length = 0;  // of the previous code's string
 
-    for (unsigned i = 0; i < clear; ++i) t.length[i] = 1;
+    for (unsigned i = 0; i < clear; ++i) {
+        t.length[i] = 1;
+        t.head[i] = i;
+    }
 
     RowCursor cursor;
     cursor.interlaced = (d->image_flags & 0x40) != 0;
@@ -177,19 +198,13 @@ int decode_lzw(GifSource* s, int code_size, GifDescriptor* d, LzwTables& t, uint
         bit_count -= code_width;
 
         uint8_t* out = line + column;
+        unsigned length;
         if (code < clear) {
             *out = uint8_t(code);
-            column += 1;
+            length = 1;
         } else if (code > end && code < next) {
-            unsigned len = t.length[code];
-            uint8_t* q = out + len;
-            unsigned k = code;
-            while (k >= clear) {
-                *--q = t.suffix[k];
-                k = t.prefix[k];
-            }
-            *--q = uint8_t(k);
-            column += len;
+            write_string(t, code, out);
+            length = t.length[code];
         } else if (code == end) {
             return GIF_SUCCESS;
         } else if (code == clear) {
@@ -202,24 +217,19 @@ int decode_lzw(GifSource* s, int code_size, GifDescriptor* d, LzwTables& t, uint
         } else if (code == next) {
             if (previous < 0) return GIF_NO_PREVIOUS;
             // The string not yet in the table: the previous one and its own first byte.
-            unsigned len = t.length[previous];
-            uint8_t* q = out + len;
-            unsigned k = unsigned(previous);
-            while (k >= clear) {
-                *--q = t.suffix[k];
-                k = t.prefix[k];
-            }
-            *--q = uint8_t(k);
-            out[len] = uint8_t(k);
-            column += len + 1;
+            write_string(t, unsigned(previous), out);
+            out[previous_length] = out[0];
+            length = previous_length + 1;
         } else {
             return GIF_BAD_CODE;
         }
 
         if (previous >= 0 && next < MAX_CODES) {
             t.prefix[next] = uint16_t(previous);
+            const unsigned len = previous_length;
             t.suffix[next] = *out;  // first byte of this code's string
-            t.length[next] = uint16_t(t.length[previous] + 1);
+            t.length[next] = uint16_t(len + 1);
+            t.head[next] = len < 8 ? t.head[previous] | uint64_t(*out) << (8 * len) : t.head[previous];
             if (++next == limit && code_width < 12) {
                 ++code_width;
                 limit <<= 1;
@@ -227,6 +237,8 @@ int decode_lzw(GifSource* s, int code_size, GifDescriptor* d, LzwTables& t, uint
             }
         }
         previous = int(code);
+        previous_length = length;
+        column += length;
 
         if (column >= size_t(width)) {
             if (width <= 0) {

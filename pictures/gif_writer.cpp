@@ -17,20 +17,23 @@ static void start_table(GifEncoder* e) {
     e->end_code = 257;
     e->next_code = 258;
     e->code_limit = 512;
-    std::memset(e->slot_code, 0, sizeof e->slot_code);
+    std::memset(e->slots, 0, sizeof e->slots);
 }
 
-static void put_code(GifEncoder* e, unsigned code) {
-    if (e->bit_count >= 254 * 8) {
-        int whole = e->bit_count >> 3;  // 254 or 255
-        uint8_t length = uint8_t(whole);
-        write_bytes(e, &length, 1);
-        write_bytes(e, e->block, size_t(whole));
-        uint8_t partial = e->block[whole];
-        std::memset(e->block, 0, sizeof e->block);
-        e->block[0] = partial;
-        e->bit_count &= 7;
-    }
+// Writes whole pending bytes as one sub-block once 254 or more wait, keeping the partial byte.
+static void flush_block(GifEncoder* e) {
+    int whole = e->bit_count >> 3;  // 254 or 255
+    uint8_t length = uint8_t(whole);
+    write_bytes(e, &length, 1);
+    write_bytes(e, e->block, size_t(whole));
+    uint8_t partial = e->block[whole];
+    std::memset(e->block, 0, sizeof e->block);
+    e->block[0] = partial;
+    e->bit_count &= 7;
+}
+
+static inline void put_code(GifEncoder* e, unsigned code) {
+    if (e->bit_count >= 254 * 8) flush_block(e);
     uint8_t* at = e->block + (e->bit_count >> 3);
     uint32_t word;
     std::memcpy(&word, at, 4);
@@ -38,6 +41,8 @@ static void put_code(GifEncoder* e, unsigned code) {
     std::memcpy(at, &word, 4);
     e->bit_count += e->code_size;
 }
+
+static inline unsigned slot_of(uint32_t key) { return (key * 0x9E3779B1u) >> (32 - 13); }
 
 static void encode_image(GifEncoder* e) {
     const uint8_t code_size_byte = 8;
@@ -47,10 +52,10 @@ static void encode_image(GifEncoder* e) {
     start_table(e);
     put_code(e, unsigned(e->clear_code));
 
-    const uint8_t* p = e->pixels;
     const long count = long(e->width) * e->height;
     if (count > 0) {
-        unsigned prefix = *p;
+        uint32_t* const slots = e->slots;
+        unsigned prefix = e->pixels[0];
         for (int row = 0; row < e->height; ++row) {
             if (e->progress && (row % 10 == 0 || row == e->height - 1)) e->progress(row * 100 / e->height);
             const uint8_t* q = e->pixels + long(row) * e->width;
@@ -59,32 +64,17 @@ static void encode_image(GifEncoder* e) {
             for (; q < row_end; ++q) {
                 unsigned pixel = *q;
                 uint32_t key = (prefix << 8) | pixel;
-                int h = int(((pixel << 5) ^ prefix) % GIF_HASH_SLOTS);
-                int step = 1;
-                int probes = 0;
-                while (e->slot_code[h] && e->slot_key[h] != key) {
-                    // Wrapping the step keeps h inside the table however long the probe
-                    // runs; a string that finds no slot is simply never stored.
-                    if (++probes > GIF_HASH_SLOTS) {
-                        h = -1;
-                        break;
-                    }
-                    h += step;
-                    step += 2;
-                    if (step >= GIF_HASH_SLOTS) step -= GIF_HASH_SLOTS;
-                    if (h >= GIF_HASH_SLOTS) h -= GIF_HASH_SLOTS;
-                }
-                if (h >= 0 && e->slot_code[h]) {
-                    prefix = e->slot_code[h];
+                unsigned h = slot_of(key);
+                uint32_t slot;
+                while ((slot = slots[h]) != 0 && (slot >> 12) != key) h = (h + 1) & (GIF_HASH_SLOTS - 1);
+                if (slot) {
+                    prefix = slot & 0xFFF;
                     continue;
                 }
                 put_code(e, prefix);
                 int c = e->next_code;
                 if (c <= 4095) {
-                    if (h >= 0) {
-                        e->slot_code[h] = uint16_t(c);
-                        e->slot_key[h] = key;
-                    }
+                    slots[h] = (key << 12) | uint32_t(c);
                     e->next_code = c + 1;
                 }
                 if (c == e->code_limit) {

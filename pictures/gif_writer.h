@@ -5,7 +5,7 @@
 struct DosFile;
 struct Palette;
 
-enum { GIF_HASH_SLOTS = 5003 };
+enum { GIF_HASH_SLOTS = 8192 };
 
 struct GifEncoder {
     DosFile* file = nullptr;
@@ -18,9 +18,9 @@ struct GifEncoder {
     uint8_t block[260] = {};  // codes packed least significant bit first
     int bit_count = 0;
     bool write_failed = false;
-    // The string table: a slot is empty while its code is 0.
-    uint16_t slot_code[GIF_HASH_SLOTS] = {};
-    uint32_t slot_key[GIF_HASH_SLOTS] = {};  // prefix << 8 | suffix
+    // The string table, hashed: each slot holds prefix << 20 | suffix << 12 | code, or 0 when
+    // empty. With at most 3838 strings in 8192 slots a probe is short and always ends.
+    uint32_t slots[GIF_HASH_SLOTS] = {};
     void (*progress)(int percent) = nullptr;  // the caller's progress bar, 0..100
 };
 
