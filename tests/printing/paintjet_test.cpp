@@ -1,7 +1,13 @@
 // The PaintJet's stream, its thresholds from the Palette, and its error diffusion.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+
 #include "display/screen.h"
+#include "platform/dos.h"
+#include "shell/run_log.h"
+#include "support/headless_host.h"
 #include "print_fixture.h"
 #include "printer_decoders.h"
 #include "printing/print_drivers.h"
@@ -79,6 +85,45 @@ TEST(PaintJet, ColourFollowsTheChannels) {
         const DotPage page =
             decode_pcl(print_page(print_paintjet, solid_picture(c.r, c.g, c.b), {PRINTER_PAINTJET, 0, 2, 1}));
         EXPECT_EQ(page.at(320, 200), c.index) << c.r << " " << c.g << " " << c.b;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PaintJet, RunLogLines) {
+    start_headless_host();
+    ASSERT_EQ(dos_mkdir("\\vantapol"), 1);
+    set_palette(10, 200, 0, 255, 0, 255);
+    g_log_enabled = 1;
+    print_page(print_paintjet, solid_picture(255, 255, 255), {PRINTER_PAINTJET, 0, 2});
+    g_log_enabled = 0;
+    std::vector<std::string> lines;
+    std::string line;
+    for (char c : text_of(read_host_file(dos_host_path("\\vantapol\\log.h")))) {
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        } else if (c != '\r') {
+            line += c;
+        }
+    }
+    ASSERT_EQ(lines.size(), 256u + 1 + 256 + 2 + 446 * 4);
+    char address[32];
+    snprintf(address, sizeof address, "(&%lx)", (unsigned long)(uintptr_t)&g_palette);
+    EXPECT_EQ(lines[0], std::string("int palette ") + address + " 0 = (10,0,0)");
+    EXPECT_EQ(lines[255], std::string("int palette ") + address + " 255 = (200,255,255)");
+    EXPECT_EQ(lines[256], "scanning palette...");
+    EXPECT_EQ(lines[257 + 128], std::string("palette ") + address + " 128 = (105,128,128)");
+    EXPECT_EQ(lines[513], "found palette medians (105,127,127)...");
+    EXPECT_EQ(lines[514], "ready to print...");
+    for (int l = 0; l < 446; ++l) {
+        const size_t at = 515 + 4 * (size_t)l;
+        ASSERT_EQ(lines[at], "dithering line #" + std::to_string(l) + "...");
+        ASSERT_EQ(lines[at + 1], "dithering done.");
+        ASSERT_EQ(lines[at + 2], "building bitfields...");
+        ASSERT_EQ(lines[at + 3], "bitfields done.");
     }
 }
 
