@@ -1,0 +1,262 @@
+// Revealing a stereogram. Each pixel of a stereogram row is a copy of the pixel one repeat to
+// its left, the repeat being set by the depth there; so for every candidate period we mark the
+// pixels that equal the pixel that far to the left and count the matches in the unbroken run
+// through each column. The true period gives runs as wide as the surface they lie on; chance
+// matches give short runs. A pixel takes the period of its best run when that run is too long
+// to be chance; a shorter run is taken when it agrees with the surfaces beside it; what is left
+// (the strip's pixels that copy nothing, where a surface steps back) takes the farther of its
+// neighbours' periods, as such gaps open only where a surface steps back.
+#include "engine/stereogram_reveal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+enum { MEDIAN_RADIUS = 2, EDGE_REACH = 4 };
+
+struct RowWork {
+    int width, periods;
+    std::vector<uint16_t> runs;   // periods x width: matches in the run through column x, 0 outside runs
+    std::vector<uint8_t> match;
+    std::vector<uint16_t> best_left, best_right, score_left, score_right;
+    std::vector<uint16_t> chosen, filtered;
+    RowWork(int w, int n)
+        : width(w), periods(n), runs(static_cast<size_t>(w) * n), match(w), best_left(w), best_right(w),
+          score_left(w), score_right(w), chosen(w), filtered(w) {}
+    uint16_t* run(int index) { return runs.data() + static_cast<size_t>(index) * width; }
+};
+
+// Run lengths that chance reaches rarely: `strong` for about one column in a million, `weak`
+// for about one in a thousand, given how often two pixels of the picture match by chance.
+struct Thresholds {
+    int strong, weak;
+    int bridge;  // matches in a row needed on each side of a bridged column
+};
+
+Thresholds thresholds_for(const uint8_t* pixels, long count, const uint8_t* same, int periods) {
+    std::vector<double> share(256, 0.0);
+    for (long i = 0; i < count; ++i) share[pixels[i]] += 1.0;
+    double chance = 0.0;
+    for (int a = 0; a < 256; ++a)
+        if (share[a] > 0)
+            for (int b = 0; b < 256; ++b)
+                if (same[a * 256 + b]) chance += share[a] * share[b];
+    chance /= static_cast<double>(count) * static_cast<double>(count);
+    chance = std::min(std::max(chance, 1e-4), 0.9);
+    auto run_for = [&](double odds) {
+        return static_cast<int>(std::ceil(std::log(odds / periods) / std::log(chance)));
+    };
+    Thresholds t;
+    t.strong = std::min(std::max(run_for(1e-6), 5), 60);
+    t.weak = std::min(std::max(run_for(1e-3), 3), t.strong);
+    t.bridge = std::min(std::max(static_cast<int>(std::ceil(std::log(1e-3) / std::log(chance))), 2), 8);
+    return t;
+}
+
+void find_runs(const uint8_t* row, const uint8_t* same, int min_period, int side, RowWork& work) {
+    const int w = work.width;
+    uint8_t* match = work.match.data();
+    for (int i = 0; i < work.periods; ++i) {
+        const int p = min_period + i;
+        uint16_t* run = work.run(i);
+        std::fill(run, run + std::min(p, w), 0);
+        for (int x = p; x < w; ++x) match[x] = same[row[x] * 256 + row[x - p]];
+        // A single column that copies nothing, with `side` matches in a row on each side, does
+        // not break the run: the strip leaves such strays one repeat after each change of
+        // depth, while chance matches seldom come `side` in a row.
+        uint16_t count = 0;
+        for (int x = p; x < w; ++x) {
+            bool bridged = !match[x] && x - side >= p && x + side < w;
+            for (int d = 1; bridged && d <= side; ++d) bridged = match[x - d] && match[x + d];
+            count = match[x] || bridged ? static_cast<uint16_t>(count + match[x]) : 0;
+            run[x] = count;
+        }
+        uint16_t spread = 0;
+        for (int x = w - 1; x >= p; --x) {
+            if (run[x] == 0) {
+                spread = 0;
+            } else {
+                if (spread == 0) spread = run[x];
+                run[x] = spread;
+            }
+        }
+    }
+}
+
+// The best run through each column looking left (pairs (x - p, x)) and looking right (pairs
+// (x, x + p)); ties go to the longer period, so a doubt never makes a pixel nearer.
+void pick_winners(int min_period, RowWork& work) {
+    const int w = work.width;
+    std::fill(work.score_left.begin(), work.score_left.end(), 0);
+    std::fill(work.score_right.begin(), work.score_right.end(), 0);
+    std::fill(work.best_left.begin(), work.best_left.end(), 0);
+    std::fill(work.best_right.begin(), work.best_right.end(), 0);
+    for (int i = 0; i < work.periods; ++i) {
+        const int p = min_period + i;
+        const uint16_t* run = work.run(i);
+        for (int x = p; x < w; ++x) {
+            if (run[x] && run[x] >= work.score_left[x]) {
+                work.score_left[x] = run[x];
+                work.best_left[x] = static_cast<uint16_t>(p);
+            }
+            const int u = x - p;
+            if (run[x] && run[x] >= work.score_right[u]) {
+                work.score_right[u] = run[x];
+                work.best_right[u] = static_cast<uint16_t>(p);
+            }
+        }
+    }
+}
+
+void choose_periods(const uint8_t* row, const uint8_t* same, int max_period, const Thresholds& t, RowWork& work) {
+    const int w = work.width;
+    std::vector<uint16_t>& chosen = work.chosen;
+    for (int x = 0; x < w; ++x) {
+        chosen[x] = 0;
+        if (work.score_left[x] >= t.strong) {
+            chosen[x] = work.best_left[x];
+        } else if (x < max_period && work.score_right[x] >= t.strong) {
+            // Near the left edge the partner may lie only to the right.
+            chosen[x] = work.best_right[x];
+        }
+    }
+    // Shorter runs are taken where they continue, within one period, a surface already found
+    // beside them, and lie between the surfaces on both sides of the gap: the narrow rings of a
+    // curved surface, grown inwards from both sides.
+    for (int x = 0; x < w;) {
+        if (chosen[x]) {
+            ++x;
+            continue;
+        }
+        int end = x;
+        while (end < w && !chosen[end]) ++end;
+        const int left = x > 0 ? chosen[x - 1] : 0, right = end < w ? chosen[end] : 0;
+        const int lo = left && right ? std::min(left, right) : std::max(left, right) - 1;
+        const int hi = left && right ? std::max(left, right) : std::max(left, right) + 1;
+        auto fits = [&](int k, int beside) {
+            const int p = work.best_left[k];
+            return work.score_left[k] >= t.weak && std::abs(p - beside) <= 1 && p >= lo && p <= hi;
+        };
+        int from = x, to = end - 1;
+        while (from <= to && left && fits(from, chosen[from - 1])) {
+            chosen[from] = work.best_left[from];
+            ++from;
+        }
+        while (to >= from && right && fits(to, chosen[to + 1])) {
+            chosen[to] = work.best_left[to];
+            --to;
+        }
+        x = end;
+    }
+    // The rest takes the farther of the periods on either side, or a shorter run that is
+    // farther still (a narrow recess between nearer surfaces).
+    for (int x = 0; x < w;) {
+        if (chosen[x]) {
+            ++x;
+            continue;
+        }
+        int end = x;
+        while (end < w && !chosen[end]) ++end;
+        const uint16_t fill = std::max(x > 0 ? chosen[x - 1] : 0, end < w ? chosen[end] : 0);
+        for (int k = x; k < end; ++k)
+            chosen[k] = work.score_left[k] >= t.weak && work.best_left[k] > fill ? work.best_left[k] : fill;
+        x = end;
+    }
+    // Chance matches can carry a nearer run a few columns past its edge; each edge moves
+    // towards the nearer side while the farther period explains more of the pixels there.
+    // (Edges never move the other way: neither period explains the strip's copies of nothing
+    // where a surface steps back, and those belong to the farther one.)
+    auto matches = [&](int k, int p) { return k >= p && same[row[k] * 256 + row[k - p]]; };
+    for (int x = 1; x < w; ++x) {
+        const int pa = chosen[x - 1], pb = chosen[x];
+        if (pa == pb || !pa || !pb) continue;
+        int from = x, to = x;  // the columns that may change sides: [from, to)
+        while (from > 1 && x - from < EDGE_REACH && chosen[from - 1] == pa && chosen[from - 2] == pa) --from;
+        while (to < w - 1 && to - x < EDGE_REACH && chosen[to + 1] == pb) ++to;
+        if (pa > pb) from = x;  // the farther period is on the left: the edge may only move right
+        else to = x;
+        int best_cut = x, best_score = -1;
+        for (int cut = from; cut <= to; ++cut) {
+            int score = 0;
+            for (int k = from; k < to; ++k) score += k < cut ? matches(k, pa) : matches(k, pb);
+            if (score > best_score || (score == best_score && (pa > pb ? cut > best_cut : cut < best_cut))) {
+                best_score = score;
+                best_cut = cut;
+            }
+        }
+        for (int k = from; k < to; ++k) chosen[k] = static_cast<uint16_t>(k < best_cut ? pa : pb);
+        x = std::max(x, best_cut);
+    }
+    // A short median along the row removes single strays and keeps every edge that has two
+    // agreeing pixels beside it.
+    for (int k = 0; k < w; ++k) {
+        uint16_t window[2 * MEDIAN_RADIUS + 1];
+        int n = 0;
+        for (int j = std::max(0, k - MEDIAN_RADIUS); j <= std::min(w - 1, k + MEDIAN_RADIUS); ++j) window[n++] = chosen[j];
+        std::nth_element(window, window + n / 2, window + n);
+        work.filtered[k] = window[n / 2];
+    }
+}
+
+}  // namespace
+
+int reveal_periods(const uint8_t* pixels, int width, int height, const Palette& palette,
+                   const RevealOptions& options, uint16_t* periods) {
+    if (!pixels || !periods || width <= 0 || height <= 0 || width > 65535) return 0;
+    if (options.min_period < 2 || options.max_period < options.min_period || options.max_period >= width) return 0;
+    std::vector<uint8_t> same(256 * 256);
+    for (int a = 0; a < 256; ++a)
+        for (int b = 0; b < 256; ++b) {
+            const int d = std::abs(palette.rgb[a][0] - palette.rgb[b][0]) +
+                          std::abs(palette.rgb[a][1] - palette.rgb[b][1]) +
+                          std::abs(palette.rgb[a][2] - palette.rgb[b][2]);
+            same[a * 256 + b] = a == b || d <= options.colour_tolerance;
+        }
+    const int candidates = options.max_period - options.min_period + 1;
+    const Thresholds t = thresholds_for(pixels, static_cast<long>(width) * height, same.data(), candidates);
+    RowWork work(width, candidates);
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = pixels + static_cast<size_t>(y) * width;
+        find_runs(row, same.data(), options.min_period, t.bridge, work);
+        pick_winners(options.min_period, work);
+        choose_periods(row, same.data(), options.max_period, t, work);
+        std::copy(work.filtered.begin(), work.filtered.end(), periods + static_cast<size_t>(y) * width);
+    }
+    // Rows are made independently from different pattern rows, so a chance run in one row is
+    // seldom in the rows beside it: a median of three rows removes it and keeps every edge
+    // that is more than one row high.
+    std::vector<uint16_t> above(periods, periods + width), here(width);
+    for (int y = 1; y + 1 < height; ++y) {
+        uint16_t* row = periods + static_cast<size_t>(y) * width;
+        const uint16_t* below = row + width;
+        std::copy(row, row + width, here.begin());
+        for (int x = 0; x < width; ++x) {
+            const uint16_t a = above[x], b = here[x], c = below[x];
+            row[x] = std::max(std::min(a, b), std::min(std::max(a, b), c));
+        }
+        above.swap(here);
+    }
+    return 1;
+}
+
+void periods_to_grey(const uint16_t* periods, long count, uint8_t* grey) {
+    // Stretch the periods actually found over the grey scale, so shallow scenes still show.
+    int lo = 65535, hi = 0;
+    for (long i = 0; i < count; ++i)
+        if (periods[i]) {
+            lo = std::min<int>(lo, periods[i]);
+            hi = std::max<int>(hi, periods[i]);
+        }
+    for (long i = 0; i < count; ++i) {
+        if (!periods[i]) {
+            grey[i] = 0;
+        } else if (hi == lo) {
+            grey[i] = 128;
+        } else {
+            grey[i] = static_cast<uint8_t>(48 + (207 * (hi - periods[i])) / (hi - lo));
+        }
+    }
+}
