@@ -11,22 +11,40 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <vector>
+#include <new>
+#include <utility>
 
 namespace {
 
 enum { MEDIAN_RADIUS = 2, EDGE_REACH = 4 };
 
+// One row's working storage, in one block: runs holds, for each candidate period, the matches
+// in the run through each column (0 outside runs).
 struct RowWork {
-    int width, periods;
-    std::vector<uint16_t> runs;   // periods x width: matches in the run through column x, 0 outside runs
-    std::vector<uint8_t> match;
-    std::vector<uint16_t> best_left, best_right, score_left, score_right;
-    std::vector<uint16_t> chosen, filtered;
-    RowWork(int w, int n)
-        : width(w), periods(n), runs(static_cast<size_t>(w) * n), match(w), best_left(w), best_right(w),
-          score_left(w), score_right(w), chosen(w), filtered(w) {}
-    uint16_t* run(int index) { return runs.data() + static_cast<size_t>(index) * width; }
+    int width = 0, periods = 0;
+    uint16_t* block = nullptr;
+    uint16_t *runs, *best_left, *best_right, *score_left, *score_right, *chosen, *filtered, *above, *here;
+    uint8_t* match;
+    int allocate(int w, int n) {
+        width = w;
+        periods = n;
+        const size_t row = static_cast<size_t>(w);
+        block = new (std::nothrow) uint16_t[row * n + 9 * row + row / 2 + 1];
+        if (!block) return 0;
+        runs = block;
+        best_left = runs + row * n;
+        best_right = best_left + row;
+        score_left = best_right + row;
+        score_right = score_left + row;
+        chosen = score_right + row;
+        filtered = chosen + row;
+        above = filtered + row;
+        here = above + row;
+        match = reinterpret_cast<uint8_t*>(here + row);
+        return 1;
+    }
+    ~RowWork() { delete[] block; }
+    uint16_t* run(int index) { return runs + static_cast<size_t>(index) * width; }
 };
 
 // Run lengths that chance reaches rarely: `strong` for about one column in a million, `weak`
@@ -37,7 +55,7 @@ struct Thresholds {
 };
 
 Thresholds thresholds_for(const uint8_t* pixels, long count, const uint8_t* same, int periods) {
-    std::vector<double> share(256, 0.0);
+    double share[256] = {};
     for (long i = 0; i < count; ++i) share[pixels[i]] += 1.0;
     double chance = 0.0;
     for (int a = 0; a < 256; ++a)
@@ -58,7 +76,7 @@ Thresholds thresholds_for(const uint8_t* pixels, long count, const uint8_t* same
 
 void find_runs(const uint8_t* row, const uint8_t* same, int min_period, int side, RowWork& work) {
     const int w = work.width;
-    uint8_t* match = work.match.data();
+    uint8_t* match = work.match;
     for (int i = 0; i < work.periods; ++i) {
         const int p = min_period + i;
         uint16_t* run = work.run(i);
@@ -90,10 +108,10 @@ void find_runs(const uint8_t* row, const uint8_t* same, int min_period, int side
 // (x, x + p)); ties go to the longer period, so a doubt never makes a pixel nearer.
 void pick_winners(int min_period, RowWork& work) {
     const int w = work.width;
-    std::fill(work.score_left.begin(), work.score_left.end(), 0);
-    std::fill(work.score_right.begin(), work.score_right.end(), 0);
-    std::fill(work.best_left.begin(), work.best_left.end(), 0);
-    std::fill(work.best_right.begin(), work.best_right.end(), 0);
+    std::fill(work.score_left, work.score_left + w, 0);
+    std::fill(work.score_right, work.score_right + w, 0);
+    std::fill(work.best_left, work.best_left + w, 0);
+    std::fill(work.best_right, work.best_right + w, 0);
     for (int i = 0; i < work.periods; ++i) {
         const int p = min_period + i;
         const uint16_t* run = work.run(i);
@@ -113,15 +131,10 @@ void pick_winners(int min_period, RowWork& work) {
 
 void choose_periods(const uint8_t* row, const uint8_t* same, int max_period, const Thresholds& t, RowWork& work) {
     const int w = work.width;
-    std::vector<uint16_t>& chosen = work.chosen;
+    uint16_t* chosen = work.chosen;
     for (int x = 0; x < w; ++x) {
         chosen[x] = 0;
-        if (work.score_left[x] >= t.strong) {
-            chosen[x] = work.best_left[x];
-        } else if (x < max_period && work.score_right[x] >= t.strong) {
-            // Near the left edge the partner may lie only to the right.
-            chosen[x] = work.best_right[x];
-        }
+        if (work.score_left[x] >= t.strong) chosen[x] = work.best_left[x];
     }
     // Shorter runs are taken where they continue, within one period, a surface already found
     // beside them, and lie between the surfaces on both sides of the gap: the narrow rings of a
@@ -152,7 +165,10 @@ void choose_periods(const uint8_t* row, const uint8_t* same, int max_period, con
         x = end;
     }
     // The rest takes the farther of the periods on either side, or a shorter run that is
-    // farther still (a narrow recess between nearer surfaces).
+    // farther still (a narrow recess between nearer surfaces). Near the left edge, where a
+    // partner may lie only to the right, looking right may make a pixel farther too; it never
+    // makes one nearer, because a pixel's partner to the right has the depth of the pixels
+    // there, which would show the surface one repeat to the left of where it is.
     for (int x = 0; x < w;) {
         if (chosen[x]) {
             ++x;
@@ -161,8 +177,12 @@ void choose_periods(const uint8_t* row, const uint8_t* same, int max_period, con
         int end = x;
         while (end < w && !chosen[end]) ++end;
         const uint16_t fill = std::max(x > 0 ? chosen[x - 1] : 0, end < w ? chosen[end] : 0);
-        for (int k = x; k < end; ++k)
-            chosen[k] = work.score_left[k] >= t.weak && work.best_left[k] > fill ? work.best_left[k] : fill;
+        for (int k = x; k < end; ++k) {
+            uint16_t p = fill;
+            if (work.score_left[k] >= t.weak) p = std::max(p, work.best_left[k]);
+            if (k < max_period && work.score_right[k] >= t.strong) p = std::max(p, work.best_right[k]);
+            chosen[k] = p;
+        }
         x = end;
     }
     // Chance matches can carry a nearer run a few columns past its edge; each edge moves
@@ -206,8 +226,10 @@ void choose_periods(const uint8_t* row, const uint8_t* same, int max_period, con
 int reveal_periods(const uint8_t* pixels, int width, int height, const Palette& palette,
                    const RevealOptions& options, uint16_t* periods) {
     if (!pixels || !periods || width <= 0 || height <= 0 || width > 65535) return 0;
-    if (options.min_period < 2 || options.max_period < options.min_period || options.max_period >= width) return 0;
-    std::vector<uint8_t> same(256 * 256);
+    if (options.min_period < 2 || options.max_period < options.min_period || options.max_period >= width ||
+        options.max_period - options.min_period >= REVEAL_MAX_CANDIDATES)
+        return 0;
+    uint8_t same[256 * 256];
     for (int a = 0; a < 256; ++a)
         for (int b = 0; b < 256; ++b) {
             const int d = std::abs(palette.rgb[a][0] - palette.rgb[b][0]) +
@@ -216,28 +238,31 @@ int reveal_periods(const uint8_t* pixels, int width, int height, const Palette& 
             same[a * 256 + b] = a == b || d <= options.colour_tolerance;
         }
     const int candidates = options.max_period - options.min_period + 1;
-    const Thresholds t = thresholds_for(pixels, static_cast<long>(width) * height, same.data(), candidates);
-    RowWork work(width, candidates);
+    const Thresholds t = thresholds_for(pixels, static_cast<long>(width) * height, same, candidates);
+    RowWork work;
+    if (!work.allocate(width, candidates)) return 0;
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = pixels + static_cast<size_t>(y) * width;
-        find_runs(row, same.data(), options.min_period, t.bridge, work);
+        find_runs(row, same, options.min_period, t.bridge, work);
         pick_winners(options.min_period, work);
-        choose_periods(row, same.data(), options.max_period, t, work);
-        std::copy(work.filtered.begin(), work.filtered.end(), periods + static_cast<size_t>(y) * width);
+        choose_periods(row, same, options.max_period, t, work);
+        std::copy(work.filtered, work.filtered + width, periods + static_cast<size_t>(y) * width);
     }
     // Rows are made independently from different pattern rows, so a chance run in one row is
     // seldom in the rows beside it: a median of three rows removes it and keeps every edge
     // that is more than one row high.
-    std::vector<uint16_t> above(periods, periods + width), here(width);
+    uint16_t* above = work.above;
+    uint16_t* here = work.here;
+    std::copy(periods, periods + width, above);
     for (int y = 1; y + 1 < height; ++y) {
         uint16_t* row = periods + static_cast<size_t>(y) * width;
         const uint16_t* below = row + width;
-        std::copy(row, row + width, here.begin());
+        std::copy(row, row + width, here);
         for (int x = 0; x < width; ++x) {
             const uint16_t a = above[x], b = here[x], c = below[x];
             row[x] = std::max(std::min(a, b), std::min(std::max(a, b), c));
         }
-        above.swap(here);
+        std::swap(above, here);
     }
     return 1;
 }

@@ -4,7 +4,7 @@
 
 #include "display/screen.h"
 
-enum { REVEAL_MIN_PERIOD = 56, REVEAL_MAX_PERIOD = 120 };
+enum { REVEAL_MIN_PERIOD = 56, REVEAL_MAX_PERIOD = 120, REVEAL_MAX_CANDIDATES = 1024 };
 
 struct RevealOptions {
     int min_period = REVEAL_MIN_PERIOD;
@@ -13,7 +13,8 @@ struct RevealOptions {
 };
 
 // For every pixel of a width x height picture (palette indices, top row first) the period its
-// row repeats with there, or 0 where none was found. 1 ok, 0 for a bad size or period range.
+// row repeats with there, or 0 where none was found. The periods must lie below the width, at
+// most REVEAL_MAX_CANDIDATES of them. 1 ok, 0 for a bad size or range, or no memory.
 int reveal_periods(const uint8_t* pixels, int width, int height, const Palette& palette,
                    const RevealOptions& options, uint16_t* periods);
 

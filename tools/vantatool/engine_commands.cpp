@@ -1,4 +1,223 @@
 // render, reveal.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "display/screen.h"
+#include "engine/background_tile.h"
+#include "engine/stereogram_render.h"
+#include "engine/stereogram_reveal.h"
+#include "pictures/bmp_reader.h"
+#include "pictures/bmp_writer.h"
+#include "pictures/gif_objects.h"
+#include "pictures/gif_reader.h"
+#include "platform/dos.h"
 #include "tools/vantatool/commands.h"
 
-const VantatoolCommand kEngineCommands[] = {{nullptr, nullptr, nullptr, nullptr}};
+namespace {
+
+enum { MAX_GIF_BYTES = 64 << 20 };
+
+// "--name VALUE" or "--name=VALUE" at argv[*i]; advances *i past what it used.
+const char* option_value(int argc, char** argv, int* i, const char* name) {
+    const size_t n = std::strlen(name);
+    const char* a = argv[*i];
+    if (std::strncmp(a, name, n) != 0) return nullptr;
+    if (a[n] == '=') return a + n + 1;
+    if (a[n] == '\0' && *i + 1 < argc) return argv[++*i];
+    return nullptr;
+}
+
+int parse_int(const char* text, int* out) {
+    if (!text || !*text) return 0;
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (*end || v < -1000000 || v > 1000000) return 0;
+    *out = static_cast<int>(v);
+    return 1;
+}
+
+// The whole file in memory; empty on failure.
+std::vector<uint8_t> read_whole_file(const char* path) {
+    std::vector<uint8_t> bytes;
+    DosFile* f = dos_open_host(path, "rb");
+    if (!f) return bytes;
+    const long size = dos_file_size(f);
+    if (size > 0 && size <= MAX_GIF_BYTES) {
+        bytes.resize(static_cast<size_t>(size));
+        if (dos_read(bytes.data(), 1, bytes.size(), f) != bytes.size()) bytes.clear();
+    }
+    dos_close(f);
+    return bytes;
+}
+
+int write_bmp(const char* path, const uint8_t* pixels, int width, int height, const Palette& palette, int bits) {
+    DosFile* out = dos_open_host(path, "wb");
+    if (!out) return 0;
+    write_pixels_bmp_file(out, pixels, width, height, palette, bits);
+    return dos_close(out) == 0;
+}
+
+int run_render(int argc, char** argv) {
+    const char* usage = "usage: vantatool render DEPTH.gif TILE OUT.bmp [--colours 16]\n";
+    const char* paths[3] = {};
+    int count = 0, colours = 256;
+    for (int i = 1; i < argc; ++i) {
+        if (const char* v = option_value(argc, argv, &i, "--colours")) {
+            if (!parse_int(v, &colours) || (colours != 16 && colours != 256)) {
+                std::fprintf(stderr, "render: --colours takes 16 or 256\n");
+                return 2;
+            }
+        } else if (argv[i][0] == '-' && argv[i][1] == '-') {
+            std::fprintf(stderr, "render: unknown option %s\n%s", argv[i], usage);
+            return 2;
+        } else if (count < 3) {
+            paths[count++] = argv[i];
+        } else {
+            count = 4;
+        }
+    }
+    if (count != 3) {
+        std::fprintf(stderr, "%s", usage);
+        return 2;
+    }
+
+    const std::vector<uint8_t> gif = read_whole_file(paths[0]);
+    int width = 0, height = 0;
+    if (gif.empty() || !gif_size_in_memory(gif.data(), gif.size(), &width, &height)) {
+        std::fprintf(stderr, "render: %s is not a GIF file\n", paths[0]);
+        return 1;
+    }
+    if (width > DEPTH_MAP_WIDTH || height > DEPTH_MAP_HEIGHT) {
+        std::fprintf(stderr, "render: %s is %d x %d; a depth picture is at most %d x %d\n", paths[0], width, height,
+                     DEPTH_MAP_WIDTH, DEPTH_MAP_HEIGHT);
+        return 1;
+    }
+    // An empty depth map with the object pasted at its top left, as the editor pastes objects.
+    std::vector<uint8_t> map_buffer(DEPTH_MAP_HEADER_BYTES + depth_map_pixel_bytes(colours), 0);
+    map_buffer[0] = DEPTH_MAP_WIDTH & 255, map_buffer[1] = DEPTH_MAP_WIDTH >> 8;
+    map_buffer[2] = DEPTH_MAP_HEIGHT & 255, map_buffer[3] = DEPTH_MAP_HEIGHT >> 8;
+    uint8_t* canvas = map_buffer.data() + DEPTH_MAP_HEADER_BYTES;
+    const int result = colours == 16 ? paste_gif_object16(gif.data(), gif.size(), canvas, DEPTH_MAP_HEIGHT, 0, 0)
+                                     : paste_gif_object(gif.data(), gif.size(), canvas, DEPTH_MAP_HEIGHT, 0, 0);
+    if (result) {
+        std::fprintf(stderr, "render: GIF reading failed with code %d\n", result);
+        return 1;
+    }
+
+    static BackgroundTile tile;
+    DosFile* tile_file = dos_open_host(paths[1], "rb");
+    const int tile_ok = tile_file && read_background_tile(tile_file, colours, &tile);
+    if (tile_file) dos_close(tile_file);
+    if (!tile_ok) {
+        std::fprintf(stderr, "render: %s is not a %s background tile\n", paths[1],
+                     colours == 16 ? "16-colour \".bmp\"" : "256-colour \".btm\"");
+        return 1;
+    }
+
+    std::vector<uint8_t> picture(STEREOGRAM_WIDTH * STEREOGRAM_HEIGHT);
+    render_stereogram_rows(depth_map_in_buffer(map_buffer.data(), colours), tile, picture.data());
+    if (!write_bmp(paths[2], picture.data(), STEREOGRAM_WIDTH, STEREOGRAM_HEIGHT, tile.palette,
+                   colours == 16 ? 4 : 8)) {
+        std::fprintf(stderr, "render: cannot write %s\n", paths[2]);
+        return 1;
+    }
+    return 0;
+}
+
+int run_reveal(int argc, char** argv) {
+    const char* usage = "usage: vantatool reveal IN.bmp OUT.bmp [--min-period N] [--max-period M]\n";
+    const char* paths[2] = {};
+    int count = 0;
+    RevealOptions options;
+    bool max_given = false;
+    for (int i = 1; i < argc; ++i) {
+        const char* v = nullptr;
+        if ((v = option_value(argc, argv, &i, "--min-period"))) {
+            if (!parse_int(v, &options.min_period)) {
+                std::fprintf(stderr, "reveal: --min-period takes a number\n");
+                return 2;
+            }
+        } else if ((v = option_value(argc, argv, &i, "--max-period"))) {
+            if (!parse_int(v, &options.max_period)) {
+                std::fprintf(stderr, "reveal: --max-period takes a number\n");
+                return 2;
+            }
+            max_given = true;
+        } else if (argv[i][0] == '-' && argv[i][1] == '-') {
+            std::fprintf(stderr, "reveal: unknown option %s\n%s", argv[i], usage);
+            return 2;
+        } else if (count < 2) {
+            paths[count++] = argv[i];
+        } else {
+            count = 3;
+        }
+    }
+    if (count != 2) {
+        std::fprintf(stderr, "%s", usage);
+        return 2;
+    }
+    if (options.min_period < 2 || options.max_period < options.min_period ||
+        options.max_period - options.min_period >= REVEAL_MAX_CANDIDATES) {
+        std::fprintf(stderr, "reveal: periods run from 2 up, at most %d of them (got %d..%d)\n",
+                     REVEAL_MAX_CANDIDATES, options.min_period, options.max_period);
+        return 2;
+    }
+
+    BmpImage image;
+    DosFile* in = dos_open_host(paths[0], "rb");
+    const int ok = in && read_bmp_file(in, &image);
+    if (in) dos_close(in);
+    if (!ok) {
+        std::fprintf(stderr, "reveal: %s is not an uncompressed 8-bit or 4-bit BMP\n", paths[0]);
+        free_bmp(&image);
+        return 1;
+    }
+    // A narrow picture holds no repeat as long as the default range; what fits is searched.
+    if (options.max_period >= image.width) {
+        if (max_given) std::fprintf(stderr, "reveal: %s is %d wide; periods above %d are not searched\n", paths[0],
+                                    image.width, image.width - 1);
+        options.max_period = image.width - 1;
+    }
+    if (options.max_period < options.min_period) {
+        std::fprintf(stderr, "reveal: %s is too narrow (%d) for periods of %d or more\n", paths[0], image.width,
+                     options.min_period);
+        free_bmp(&image);
+        return 1;
+    }
+    static Palette palette;
+    for (int i = 0; i < 256; ++i)
+        for (int c = 0; c < 3; ++c) palette.rgb[i][c] = image.rgb[i][c];
+
+    const int width = image.width, height = image.height;
+    const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    std::vector<uint16_t> periods(pixels);
+    std::vector<uint8_t> grey(pixels);
+    const int revealed = reveal_periods(image.pixels, width, height, palette, options, periods.data());
+    free_bmp(&image);
+    if (!revealed) {
+        std::fprintf(stderr, "reveal: cannot search %s\n", paths[0]);
+        return 1;
+    }
+    periods_to_grey(periods.data(), static_cast<long>(pixels), grey.data());
+    for (int i = 0; i < 256; ++i) palette.rgb[i][0] = palette.rgb[i][1] = palette.rgb[i][2] = i;
+    if (!write_bmp(paths[1], grey.data(), width, height, palette, 8)) {
+        std::fprintf(stderr, "reveal: cannot write %s\n", paths[1]);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+const VantatoolCommand kEngineCommands[] = {
+    {"render", "DEPTH.gif TILE OUT.bmp [--colours 16]",
+     "render a depth GIF (values 0..63, up to 520 x 446) over a background tile (\".btm\", or the 16-colour "
+     "\".bmp\" with --colours 16) into the 640 x 446 stereogram the editor shows",
+     run_render},
+    {"reveal", "IN.bmp OUT.bmp [--min-period N] [--max-period M]",
+     "recover the hidden depth of an 8-bit or 4-bit stereogram BMP from the repeat of its pixels (periods 56..120 "
+     "unless given) as a grey picture, nearer brighter",
+     run_reveal},
+    {nullptr, nullptr, nullptr, nullptr}};
