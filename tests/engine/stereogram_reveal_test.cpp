@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -66,7 +65,7 @@ int step_up(int x, int) { return x < 200 ? 0 : 63; }
 int step_down(int x, int) { return x < 300 ? 63 : 0; }
 
 struct Score {
-    long counted = 0, right = 0, nearer = 0, nearer_anywhere = 0;
+    long counted = 0, right = 0, nearer = 0;
 };
 
 Score reveal_and_score(int colours, const std::function<int(int, int)>& value, uint32_t seed) {
@@ -86,12 +85,13 @@ Score reveal_and_score(int colours, const std::function<int(int, int)>& value, u
         for (int x = 120; x < STEREOGRAM_WIDTH; ++x) {
             const int truth = 120 - levels[x];
             const int found = periods[y * STEREOGRAM_WIDTH + x];
+            // Counted: 120 or more columns from the left edge, and no other level within two
+            // columns on either side (3 or more columns from a change of level).
             const bool near_change = [&] {
                 for (int d = -2; d <= 2; ++d)
                     if (x + d < STEREOGRAM_WIDTH && levels[x + d] != levels[x]) return true;
                 return false;
             }();
-            if (found && found < truth) ++score.nearer_anywhere;
             if (near_change) continue;
             ++score.counted;
             if (found == truth) ++score.right;
@@ -104,9 +104,8 @@ Score reveal_and_score(int colours, const std::function<int(int, int)>& value, u
 void expect_revealed(const char* name, int colours, const std::function<int(int, int)>& value) {
     for (uint32_t seed : {1u, 2u, 3u}) {
         const Score s = reveal_and_score(colours, value, seed);
-        std::printf("%-10s %3d colours seed %u: %ld of %ld right (%.3f%%), %ld nearer, %ld nearer near edges\n", name,
-                    colours, seed, s.right, s.counted, 100.0 * s.right / s.counted, s.nearer, s.nearer_anywhere);
-        EXPECT_GE(s.right * 1000, s.counted * 995) << name << " at " << colours << " colours, seed " << seed;
+        EXPECT_GE(s.right * 1000, s.counted * 995)
+            << name << " at " << colours << " colours, seed " << seed << ": " << s.right << " of " << s.counted;
         EXPECT_EQ(s.nearer, 0) << name << " at " << colours << " colours, seed " << seed;
     }
 }
@@ -126,6 +125,55 @@ TEST(StereogramReveal, LargeSteps) {
     expect_revealed("step up", 16, step_up);
     expect_revealed("step down", 256, step_down);
     expect_revealed("step down", 16, step_down);
+}
+
+// Another program's stereogram: the symmetric linking of the classic random-dot algorithm,
+// where a point at depth links the pixels half a separation to its left and right, on a picture
+// 800 wide. Looking left, a pixel then shows the depth half a separation to its left.
+TEST(StereogramReveal, OtherProgramsSymmetricStereogram) {
+    const int width = 800, height = 200;
+    auto separation = [](int x, int y) {
+        if (x >= 250 && x < 450) return 90;
+        if (x >= 520 && x < 700 && y < 100) return 70;
+        return 118;
+    };
+    Random random{42};
+    Palette palette{};
+    for (int i = 0; i < 256; ++i)
+        for (int c = 0; c < 3; ++c) palette.rgb[i][c] = random.below(256);
+    std::vector<uint8_t> picture(width * height);
+    std::vector<int> same(width);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) same[x] = x;
+        for (int x = 0; x < width; ++x) {
+            const int s = separation(x, y);
+            int left = x - s / 2, right = left + s;
+            if (left < 0 || right >= width) continue;
+            for (int k = same[left]; k != left && k != right; k = same[left]) {
+                if (k < right) {
+                    left = k;
+                } else {
+                    same[left] = right;
+                    left = right;
+                    right = k;
+                }
+            }
+            same[left] = right;
+        }
+        uint8_t* row = &picture[y * width];
+        for (int x = width - 1; x >= 0; --x) row[x] = same[x] == x ? static_cast<uint8_t>(random.below(256)) : row[same[x]];
+    }
+    std::vector<uint16_t> periods(picture.size());
+    ASSERT_EQ(reveal_periods(picture.data(), width, height, palette, RevealOptions{}, periods.data()), 1);
+    struct Span { int x0, x1, y0, y1, period; };
+    const Span spans[] = {{130, 240, 0, 200, 118}, {300, 490, 0, 200, 90}, {565, 730, 0, 95, 70},
+                          {560, 790, 105, 200, 118}};
+    for (const Span& span : spans) {
+        long checked = 0, right = 0;
+        for (int y = span.y0; y < span.y1; ++y)
+            for (int x = span.x0; x < span.x1; ++x, ++checked) right += periods[y * width + x] == span.period;
+        EXPECT_GE(right * 100, checked * 99) << "period " << span.period << " at " << span.x0 << ".." << span.x1;
+    }
 }
 
 }  // namespace
