@@ -1,15 +1,236 @@
-// The sdl backend: a real window, real time, mouse, keyboard and sound.
+// The sdl backend: a window, real time, the host's mouse and keyboard, and sound.
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <thread>
+#include <vector>
+
 #include "platform/backend.h"
+#include "platform/framebuffer.h"
+#include "platform/host.h"
+#include "platform/music_lib.h"
+#include "platform/sdl_keymap.h"
+#include "platform/sdl_view.h"
 
 namespace {
 
-// No window yet: the core then says to use --headless.
-int open_sdl(const HostOptions&) { return 0; }
-void close_sdl() {}
-void poll_sdl() {}
-void present_sdl() {}
-double now_sdl() { return 0; }
-void wait_sdl(double) {}
+struct SdlState {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;  // the visible page, at the Screen's size
+    int texture_w = 0, texture_h = 0;
+    bool showing_page = false;       // false in text mode: the window is black
+    bool shown_once = false;
+    unsigned shown_serial = 0;
+    std::vector<uint8_t> rgb;
+    int buttons = 0;
+    int key_mods = 0;                // as at the last key press: text that follows is judged by them
+    bool full_screen = false;
+    SDL_AudioDeviceID audio = 0;
+    std::chrono::steady_clock::time_point start;
+};
+
+SdlState g;
+
+int key_mods_from(Uint16 m) {
+    int k = 0;
+    if (m & KMOD_SHIFT) k |= KEYMOD_SHIFT;
+    if (m & KMOD_CTRL) k |= KEYMOD_CTRL;
+    if (m & KMOD_LALT) k |= KEYMOD_ALT;
+    if (m & (KMOD_RALT | KMOD_MODE)) k |= KEYMOD_ALTGR;
+    if (m & KMOD_NUM) k |= KEYMOD_NUMLOCK;
+    return k;
+}
+
+void audio_callback(void*, Uint8* stream, int bytes) {
+    music_mix(reinterpret_cast<short*>(stream), bytes / 4);
+}
+
+// No sound device is never a failure: the music library then plays to nowhere.
+void open_audio() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+    SDL_AudioSpec want{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 1024;
+    want.callback = audio_callback;
+    SDL_AudioSpec have{};
+    g.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);  // SDL converts to the device
+    if (!g.audio) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    SDL_PauseAudioDevice(g.audio, 0);
+}
+
+// Puts what the window should show on the display: the page in its 4:3 box, black around it.
+void draw() {
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(g.renderer, &out_w, &out_h);
+    SDL_SetRenderDrawColor(g.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(g.renderer);
+    if (g.showing_page && g.texture) {
+        const ViewRect v = letterbox_4x3(out_w, out_h);
+        const SDL_Rect dst = {v.x, v.y, v.w, v.h};
+        SDL_RenderCopy(g.renderer, g.texture, nullptr, &dst);
+    }
+    SDL_RenderPresent(g.renderer);
+}
+
+bool upload_page(const Framebuffer& fb) {
+    if (!g.texture || g.texture_w != fb.width || g.texture_h != fb.height) {
+        if (g.texture) SDL_DestroyTexture(g.texture);
+        g.texture = SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING,
+                                      fb.width, fb.height);
+        g.texture_w = g.texture ? fb.width : 0;
+        g.texture_h = g.texture ? fb.height : 0;
+        if (!g.texture) return false;
+    }
+    const int row_bytes = fb.width * 3;
+    g.rgb.resize(size_t(row_bytes) * fb.height);
+    framebuffer_to_rgb(fb, g.rgb.data());
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(g.texture, nullptr, &pixels, &pitch) != 0) return false;
+    for (int y = 0; y < fb.height; ++y)
+        std::memcpy(static_cast<uint8_t*>(pixels) + size_t(y) * pitch, g.rgb.data() + size_t(y) * row_bytes,
+                    row_bytes);
+    SDL_UnlockTexture(g.texture);
+    return true;
+}
+
+void present_sdl() {
+    const Framebuffer& fb = framebuffer();
+    const bool page = fb.width > 0 && fb.height > 0;
+    if (g.shown_once && fb.serial == g.shown_serial && page == g.showing_page &&
+        (!page || (fb.width == g.texture_w && fb.height == g.texture_h)))
+        return;  // nothing visible changed
+    g.showing_page = page && upload_page(fb);
+    g.shown_serial = fb.serial;
+    g.shown_once = true;
+    draw();
+}
+
+void feed_position(int window_x, int window_y) {
+    const Framebuffer& fb = framebuffer();
+    if (fb.width <= 0 || fb.height <= 0) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(g.window, &w, &h);
+    const ViewRect v = letterbox_4x3(w, h);
+    host_input_set_position(window_to_screen(window_x, v.x, v.w, fb.width),
+                            window_to_screen(window_y, v.y, v.h, fb.height));
+}
+
+int button_bit(Uint8 button) {
+    switch (button) {
+        case SDL_BUTTON_LEFT: return 1;
+        case SDL_BUTTON_RIGHT: return 2;
+        case SDL_BUTTON_MIDDLE: return 4;
+        default: return 0;
+    }
+}
+
+void toggle_full_screen() {
+    g.full_screen = !g.full_screen;
+    SDL_SetWindowFullscreen(g.window, g.full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    draw();
+}
+
+void poll_sdl() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: host_request_quit(); break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) host_request_quit();
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    draw();
+                break;
+            case SDL_MOUSEMOTION: feed_position(e.motion.x, e.motion.y); break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP: {
+                feed_position(e.button.x, e.button.y);
+                const int bit = button_bit(e.button.button);
+                const int now = e.type == SDL_MOUSEBUTTONDOWN ? (g.buttons | bit) : (g.buttons & ~bit);
+                if (now != g.buttons) {
+                    g.buttons = now;
+                    host_input_set_buttons(now);
+                    // One change of the buttons a poll: the rest waits in the queue, so a
+                    // click quicker than the title's loop is still seen pressed.
+                    return;
+                }
+                break;
+            }
+            case SDL_KEYDOWN: {
+                g.key_mods = key_mods_from(e.key.keysym.mod);
+                const KeyPress k = key_press_codes(e.key.keysym.sym, g.key_mods);
+                if (k.toggle_full_screen && !e.key.repeat) toggle_full_screen();
+                for (int i = 0; i < k.count; ++i) host_input_push_key(k.codes[i]);
+                break;
+            }
+            case SDL_TEXTINPUT: {
+                if (!text_allowed(g.key_mods)) break;
+                int codes[SDL_TEXTINPUTEVENT_TEXT_SIZE];
+                const int n = cp437_from_utf8(e.text.text, codes, SDL_TEXTINPUTEVENT_TEXT_SIZE);
+                for (int i = 0; i < n; ++i) host_input_push_key(codes[i]);
+                break;
+            }
+            default: break;
+        }
+    }
+}
+
+double now_sdl() {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g.start).count();
+}
+
+// Sleeps in steps of a millisecond at most, keeping the window's events flowing meanwhile.
+void wait_sdl(double deadline) {
+    for (;;) {
+        const double left = deadline - now_sdl();
+        if (left <= 0) return;
+        SDL_PumpEvents();
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(std::min(left, 1.0)));
+    }
+}
+
+void close_sdl() {
+    if (g.audio) SDL_CloseAudioDevice(g.audio);
+    if (g.texture) SDL_DestroyTexture(g.texture);
+    if (g.renderer) SDL_DestroyRenderer(g.renderer);
+    if (g.window) SDL_DestroyWindow(g.window);
+    SDL_Quit();
+    g = SdlState();
+}
+
+int open_sdl(const HostOptions& options) {
+    g = SdlState();
+    g.start = std::chrono::steady_clock::now();
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // the title keeps its own time; vsync would stall it
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 0;
+    int scale = std::max(1, options.scale);
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
+        while (scale > 1 && (640 * scale > usable.w || 480 * scale > usable.h)) --scale;
+    g.window = SDL_CreateWindow("Vantapolis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
+                                480 * scale, SDL_WINDOW_RESIZABLE);
+    if (g.window) g.renderer = SDL_CreateRenderer(g.window, -1, 0);
+    if (!g.renderer) {
+        close_sdl();
+        return 0;
+    }
+    SDL_ShowCursor(SDL_DISABLE);  // the title draws its own pointer
+    SDL_StartTextInput();
+    if (!options.no_sound) open_audio();
+    draw();
+    return 1;
+}
 
 }  // namespace
 

@@ -1,0 +1,25 @@
+// The picture's place in the window and the pointer's place on the Screen.
+#include "platform/sdl_view.h"
+
+ViewRect letterbox_4x3(int window_w, int window_h) {
+    ViewRect r;
+    if (window_w <= 0 || window_h <= 0) return r;
+    if (long(window_w) * 3 > long(window_h) * 4) {
+        r.h = window_h;
+        r.w = int(long(window_h) * 4 / 3);
+    } else {
+        r.w = window_w;
+        r.h = int(long(window_w) * 3 / 4);
+    }
+    r.x = (window_w - r.w) / 2;
+    r.y = (window_h - r.h) / 2;
+    return r;
+}
+
+int window_to_screen(int window_pos, int view_start, int view_length, int screen_size) {
+    if (view_length <= 0 || screen_size <= 0) return 0;
+    long long offset = (long long)window_pos - view_start;
+    if (offset < 0) return 0;
+    long long p = offset * screen_size / view_length;
+    return p >= screen_size ? screen_size - 1 : int(p);
+}
