@@ -28,6 +28,7 @@ struct SdlState {
     std::vector<uint8_t> rgb;
     int buttons = 0;
     int key_mods = 0;                // as at the last key press: text that follows is judged by them
+    double last_pump_ms = -1e9;
     bool full_screen = false;
     SDL_AudioDeviceID audio = 0;
     std::chrono::steady_clock::time_point start;
@@ -140,9 +141,18 @@ void toggle_full_screen() {
     draw();
 }
 
+double now_sdl();
+
 void poll_sdl() {
+    // Asking the display for news costs more than the title's polls are worth: once a
+    // millisecond is enough, and what is already queued is read at every poll.
+    const double now = now_sdl();
+    if (now - g.last_pump_ms >= 1.0) {
+        SDL_PumpEvents();
+        g.last_pump_ms = now;
+    }
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         switch (e.type) {
             case SDL_QUIT: host_request_quit(); break;
             case SDL_WINDOWEVENT:
@@ -155,10 +165,10 @@ void poll_sdl() {
             case SDL_MOUSEBUTTONUP: {
                 feed_position(e.button.x, e.button.y);
                 const int bit = button_bit(e.button.button);
-                const int now = e.type == SDL_MOUSEBUTTONDOWN ? (g.buttons | bit) : (g.buttons & ~bit);
-                if (now != g.buttons) {
-                    g.buttons = now;
-                    host_input_set_buttons(now);
+                const int buttons = e.type == SDL_MOUSEBUTTONDOWN ? (g.buttons | bit) : (g.buttons & ~bit);
+                if (buttons != g.buttons) {
+                    g.buttons = buttons;
+                    host_input_set_buttons(buttons);
                     // One change of the buttons a poll: the rest waits in the queue, so a
                     // click quicker than the title's loop is still seen pressed.
                     return;
@@ -188,12 +198,16 @@ double now_sdl() {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g.start).count();
 }
 
-// Sleeps in steps of a millisecond at most, keeping the window's events flowing meanwhile.
+// Sleeps in steps of a millisecond at most; a long wait keeps the window's events flowing.
 void wait_sdl(double deadline) {
     for (;;) {
-        const double left = deadline - now_sdl();
+        const double now = now_sdl();
+        const double left = deadline - now;
         if (left <= 0) return;
-        SDL_PumpEvents();
+        if (now - g.last_pump_ms >= 10.0) {
+            SDL_PumpEvents();
+            g.last_pump_ms = now;
+        }
         std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(std::min(left, 1.0)));
     }
 }
@@ -214,6 +228,14 @@ int open_sdl(const HostOptions& options) {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // the title keeps its own time; vsync would stall it
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 0;
+    // Without a display SDL falls back to drivers that show nothing; a window nobody sees is
+    // no window, unless the user asked for that driver by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!SDL_getenv("SDL_VIDEODRIVER") && driver &&
+        (!SDL_strcmp(driver, "offscreen") || !SDL_strcmp(driver, "dummy"))) {
+        SDL_Quit();
+        return 0;
+    }
     int scale = std::max(1, options.scale);
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
