@@ -172,6 +172,31 @@ TEST_F(PrintDialog, PrintSendsTheJobAndTheDialogStaysOpen) {
     std::remove(path.c_str());
 }
 
+TEST_F(PrintDialog, EscWhileThePrinterIsBusyAbortsAndTheDialogWaitsOn) {
+    // The command takes nothing for a second: the port is busy long before the Esc comes.
+    const std::string out = temp_path("busy-dialog.ps");
+    std::remove(out.c_str());
+    const std::string sink = "|sleep 1; cat > " + out;
+    start_screen(kPrint + "wait 500\nkey 27\nwait 2000\n" + kCancel);
+    settings_defaults();
+    g_settings.printer = PRINTER_POSTSCRIPT;
+    g_settings.pages = 3;
+    g_settings.feed_auto = 1;
+    lpt_set_sink(0, sink.c_str());
+    const TestPicture picture = marked_picture();
+    const PixelSource source = source_of(picture);
+    print_dialog(source.context, source.pixel, L, T);
+    lpt_set_sink(0, nullptr);
+    EXPECT_TRUE(status_reads("Printing aborted."));
+    const std::vector<uint8_t> got = read_host_file(out);
+    std::remove(out.c_str());
+    // The defaults print at DPI 2.
+    const std::vector<uint8_t> page = print_page(print_postscript, picture, {PRINTER_POSTSCRIPT, 2, 3});
+    EXPECT_GE(got.size(), 4096u);
+    EXPECT_LT(got.size(), page.size() / 4);  // page 1 cut short, and no page 2
+    EXPECT_TRUE(std::equal(got.begin(), got.end(), page.begin()));
+}
+
 TEST_F(PrintDialog, HalfPageWithoutAHalfPageFormSaysSoInsideTheStatusFrame) {
     start_screen(kPrint + "wait 2000\n" + kCancel);
     settings_defaults();
@@ -259,7 +284,11 @@ TEST_F(PrintDialog, ScreenPictureBothColourModesGiveThePaletteColourOfEachPixel)
         SCOPED_TRACE(kind);
         start_screen("", kind);
         const int colours = kind == SCREEN_16 ? 16 : 256;
-        for (int k = 0; k < 256; ++k) g_palette.rgb[k][0] = k, g_palette.rgb[k][1] = 255 - k, g_palette.rgb[k][2] = k / 2;
+        for (int k = 0; k < 256; ++k) {
+            g_palette.rgb[k][0] = k;
+            g_palette.rgb[k][1] = 255 - k;
+            g_palette.rgb[k][2] = k / 2;
+        }
         paint_test_pattern(colours);
         std::vector<uint8_t> image((size_t)gfx_image_size(0, 0, 639, 445));
         gfx_get_image(0, 0, 639, 445, image.data());

@@ -110,7 +110,8 @@ TEST(LaserJet, SixHundredDpiA4FullPage) {
 TEST(LaserJet, LetterPaperTakes768ColumnSteps) {
     for (int dpi = 0; dpi < 4; ++dpi) {
         const int cell = 1 << dpi;
-        const DotPage a4 = decode_pcl(print_page(print_laserjet_full, marked_picture(), {PRINTER_LASERJET, dpi, 2, 0, 0}));
+        const DotPage a4 =
+            decode_pcl(print_page(print_laserjet_full, marked_picture(), {PRINTER_LASERJET, dpi, 2, 0, 0}));
         const DotPage letter =
             decode_pcl(print_page(print_laserjet_full, marked_picture(), {PRINTER_LASERJET, dpi, 2, 0, 1}));
         ASSERT_EQ(a4.error, "");

@@ -77,7 +77,8 @@ TEST(Layout, LaserJetFullAndHalfPage) {
         for (int paper = 0; paper < 2; ++paper) {
             const std::string n = std::to_string(dpi) + (paper ? " letter" : " a4");
             expect_layout({("laserjet full " + n).c_str(), print_laserjet_full, decode_pcl,
-                           {PRINTER_LASERJET, dpi, 2, 0, paper}, QUARTER, across[dpi] / 75.0, (paper ? 768 : 800) / 75.0});
+                           {PRINTER_LASERJET, dpi, 2, 0, paper}, QUARTER, across[dpi] / 75.0,
+                           (paper ? 768 : 800) / 75.0});
             expect_layout({("laserjet half " + n).c_str(), print_laserjet_half, decode_pcl,
                            {PRINTER_LASERJET, dpi, 1, 0, paper}, HALF, 544 / 75.0, (paper ? 357 : 376) / 75.0});
         }
