@@ -59,7 +59,7 @@ void print_paintjet() {
         free(rows[0]);
         free(rows[1]);
         print_status("Out of memory!");
-        g_print_job.front.wait_click();
+        print_wait_click();
         g_print_job.abort = 1;  // the job ends here
         return;
     }

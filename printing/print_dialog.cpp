@@ -74,11 +74,11 @@ void draw_status(const char* text) {
     black_text(second, L() + 150 - 4 * (int)strlen(second), T() + 286);
 }
 
-void option_row(const char* label, int y, int count, const int* widths_x, int width, const char* const* labels,
+void option_row(const char* label, int y, int count, const int* xs, int width, const char* const* labels,
                 const int* values, int current) {
     black_text(label, L() + 24, T() + y + 5);
     for (int i = 0; i < count; ++i)
-        draw_button(L() + widths_x[i], T() + y, width, BUTTON_H, values[i] == current, labels[i]);
+        draw_button(L() + xs[i], T() + y, width, BUTTON_H, values[i] == current, labels[i]);
 }
 
 bool hit(int x, int y, int width) { return in_region(L() + x, T() + y, L() + x + width, T() + y + BUTTON_H) != 0; }
@@ -93,7 +93,7 @@ int row_click(int y, int count, const int* xs, int width, const int* values, int
     return 0;
 }
 
-const int kFeedX[2] = {116, 200};
+const int kPairX[2] = {116, 200};  // the feed and colour buttons
 const int kFeedValues[2] = {1, 0};
 const char* const kFeedLabels[2] = {"Auto", "Manual"};
 const int kColourValues[2] = {0, 1};
@@ -140,10 +140,10 @@ void draw_print_options(int printer) {
     draw_button(l + 24, t + 129, 126, BUTTON_H, s.paper == 0, "A4 210x297mm");
     draw_button(l + 154, t + 129, 126, BUTTON_H, s.paper == 1, "Letter 8.5x11\"");
     const OptionRows& r = rows_of(printer);
-    option_row("Paper Feed:", r.feed_y, 2, kFeedX, 80, kFeedLabels, kFeedValues, s.feed_auto);
+    option_row("Paper Feed:", r.feed_y, 2, kPairX, 80, kFeedLabels, kFeedValues, s.feed_auto);
     if (r.dpi_y) option_row("       DPI:", r.dpi_y, r.dpi_count, kOptionX, 40, r.dpi_labels, kDpiValues, s.dpi);
     option_row("     Pages:", r.pages_y, 4, kOptionX, 40, kPageLabels, kPageValues, s.pages);
-    if (r.colour_y) option_row("    Colour:", r.colour_y, 2, kFeedX, 80, kColourLabels, kColourValues, s.colour);
+    if (r.colour_y) option_row("    Colour:", r.colour_y, 2, kPairX, 80, kColourLabels, kColourValues, s.colour);
 }
 
 int print_option_click(int printer) {
@@ -158,9 +158,9 @@ int print_option_click(int printer) {
     const int paper_x[2] = {24, 154}, paper_values[2] = {0, 1};
     if (row_click(129, 2, paper_x, 126, paper_values, &s.paper)) return 1;
     const OptionRows& r = rows_of(printer);
-    int changed = row_click(r.feed_y, 2, kFeedX, 80, kFeedValues, &s.feed_auto);
+    int changed = row_click(r.feed_y, 2, kPairX, 80, kFeedValues, &s.feed_auto);
     if (r.dpi_y) changed |= row_click(r.dpi_y, r.dpi_count, kOptionX, 40, kDpiValues, &s.dpi);
-    if (r.colour_y) changed |= row_click(r.colour_y, 2, kFeedX, 80, kColourValues, &s.colour);
+    if (r.colour_y) changed |= row_click(r.colour_y, 2, kPairX, 80, kColourValues, &s.colour);
     changed |= row_click(r.pages_y, 4, kOptionX, 40, kPageValues, &s.pages);
     return changed;
 }

@@ -69,6 +69,10 @@ void print_check_abort() {
     if (g_print_job.front.poll_key && g_print_job.front.poll_key() == 27) g_print_job.abort = 1;
 }
 
+void print_wait_click() {
+    if (g_print_job.front.wait_click) g_print_job.front.wait_click();
+}
+
 void print_progress(int percent) {
     char text[32];
     snprintf(text, sizeof text, "Printing %d%%...", percent);
@@ -110,7 +114,7 @@ void run_print_job() {
     if (s.pages == 1) {
         if (s.feed_auto == 0) {
             print_status("Click to start printing...");
-            job.front.wait_click();
+            print_wait_click();
         }
         start_page(0);
         if (s.printer == PRINTER_DOTMATRIX)
@@ -124,7 +128,7 @@ void run_print_job() {
                 char prompt[40];
                 snprintf(prompt, sizeof prompt, "Click to start page #%d...", k + 1);
                 print_status(prompt);
-                job.front.wait_click();
+                print_wait_click();
             }
             start_page(k);
             run_full_page_driver(s.printer);

@@ -32,7 +32,7 @@ void print_stylus() {
     if (!planes[0] || !planes[1] || !planes[2]) {
         for (uint8_t* p : planes) free(p);
         print_status("Out of memory!");
-        g_print_job.front.wait_click();
+        print_wait_click();
         print_status(" ");
         return;  // a poster goes on with its next page
     }
