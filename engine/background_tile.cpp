@@ -18,6 +18,8 @@ enum {
 
 }  // namespace
 
+// A file shorter than its layout is refused; the classic loader rendered whatever the unfilled
+// rest of its buffer held.
 int background_tile_from_bytes(const uint8_t* data, size_t size, int colours, BackgroundTile* out) {
     if (!data || !out || (colours != 16 && colours != 256)) return 0;
     std::memset(&out->palette, 0, sizeof out->palette);
