@@ -18,15 +18,16 @@ struct Scene {
     BackgroundTile tile{};
     std::vector<uint8_t> picture;
 
-    // A dome over random dots: a depth change every few columns, as curved objects give.
-    explicit Scene(int c) : colours(c), map(depth_map_pixel_bytes(c), 0), picture(kPixels) {
+    // A dome over random dots of `dots` colours: a depth change every few columns, as curved
+    // objects give.
+    Scene(int c, int dots) : colours(c), map(depth_map_pixel_bytes(c), 0), picture(kPixels) {
         uint32_t seed = 1;
         auto random = [&seed](int n) { seed = seed * 1664525u + 1013904223u; return int((seed >> 8) % unsigned(n)); };
         tile.colours = colours;
         for (int i = 0; i < colours; ++i)
             for (int k = 0; k < 3; ++k) tile.palette.rgb[i][k] = random(256);
         for (int r = 0; r < TILE_HEIGHT; ++r)
-            for (int k = 0; k < TILE_WIDTH; ++k) tile.pixels[r][k] = uint8_t(random(colours));
+            for (int k = 0; k < TILE_WIDTH; ++k) tile.pixels[r][k] = uint8_t(random(dots));
         for (int y = 0; y < DEPTH_MAP_HEIGHT; ++y) {
             uint8_t values[DEPTH_MAP_WIDTH];
             for (int x = 0; x < DEPTH_MAP_WIDTH; ++x) {
@@ -49,7 +50,7 @@ void per_pixel(benchmark::State& state) {
 }
 
 void BM_RenderStereogram256(benchmark::State& state) {
-    Scene scene(256);
+    Scene scene(256, 256);
     std::vector<uint8_t> out(kPixels);
     for (auto _ : state) {
         render_stereogram_rows(scene.depth(), scene.tile, out.data());
@@ -60,7 +61,7 @@ void BM_RenderStereogram256(benchmark::State& state) {
 BENCHMARK(BM_RenderStereogram256)->Unit(benchmark::kMicrosecond);
 
 void BM_RenderStereogram16(benchmark::State& state) {
-    Scene scene(16);
+    Scene scene(16, 16);
     std::vector<uint8_t> out(kPixels);
     for (auto _ : state) {
         render_stereogram_rows(scene.depth(), scene.tile, out.data());
@@ -83,7 +84,7 @@ void BM_CopyPictureBytes(benchmark::State& state) {
 BENCHMARK(BM_CopyPictureBytes)->Unit(benchmark::kMicrosecond);
 
 void BM_Reveal(benchmark::State& state) {
-    Scene scene(state.range(0));
+    Scene scene(256, int(state.range(0)));
     std::vector<uint16_t> periods(kPixels);
     for (auto _ : state) {
         reveal_periods(scene.picture.data(), STEREOGRAM_WIDTH, STEREOGRAM_HEIGHT, scene.tile.palette, RevealOptions{},
@@ -92,6 +93,7 @@ void BM_Reveal(benchmark::State& state) {
     }
     per_pixel(state);
 }
-BENCHMARK(BM_Reveal)->Arg(256)->Arg(16)->Unit(benchmark::kMillisecond);
+// The argument is the number of dot colours; two take the banded search.
+BENCHMARK(BM_Reveal)->Arg(256)->Arg(16)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,10 +2,12 @@
 // its left, the repeat being set by the depth there; so for every candidate period we mark the
 // pixels that equal the pixel that far to the left and count the matches in the unbroken run
 // through each column. The true period gives runs as wide as the surface they lie on; chance
-// matches give short runs. A pixel takes the period of its best run when that run is too long
-// to be chance; a shorter run is taken when it agrees with the surfaces beside it; what is left
-// (the strip's pixels that copy nothing, where a surface steps back) takes the farther of its
-// neighbours' periods, as such gaps open only where a surface steps back.
+// gives short ones, and how short depends on how often two pixels of the picture are alike.
+// A pixel takes the period of its best run when chance could hardly make that run; a shorter
+// run when it continues a surface beside it by one period (the rings of a curved surface);
+// the rest takes the farther of its neighbours' periods, because the pixels the strip copies
+// from nothing lie where a surface steps back. Every doubt is settled towards the farther
+// period: a revealed shape may lose an edge, but never stands out where nothing is.
 #include "engine/stereogram_reveal.h"
 
 #include <algorithm>
@@ -16,20 +18,26 @@
 
 namespace {
 
-enum { MEDIAN_RADIUS = 2, EDGE_REACH = 4 };
+enum { MEDIAN_RADIUS = 2, EDGE_REACH = 4, MAX_REACH = 3 };
 
 // One row's working storage, in one block: runs holds, for each candidate period, the matches
-// in the run through each column (0 outside runs).
+// in the run through each column (0 outside runs); the match rows keep, for the rows a band of
+// rows can reach, which pixels equal the pixel each period to their left.
 struct RowWork {
-    int width = 0, periods = 0;
+    int width = 0, periods = 0, height = 0;
+    int slots = 0;  // rows of matches kept, a ring
     uint16_t* block = nullptr;
     uint16_t *runs, *best_left, *best_right, *score_left, *score_right, *chosen, *filtered, *above, *here;
-    uint8_t* match;
-    int allocate(int w, int n) {
+    uint8_t *match, *matches;
+    int slot_row[4 * MAX_REACH + 1];  // the picture row each slot holds, -1 for none
+    int allocate(int w, int h, int n, int reach) {
         width = w;
+        height = h;
         periods = n;
+        slots = 4 * reach + 1;
         const size_t row = static_cast<size_t>(w);
-        block = new (std::nothrow) uint16_t[row * n + 9 * row + row / 2 + 1];
+        const size_t words = row * n + 9 * row + (row + slots * row * n + 1) / 2;
+        block = new (std::nothrow) uint16_t[words];
         if (!block) return 0;
         runs = block;
         best_left = runs + row * n;
@@ -41,10 +49,28 @@ struct RowWork {
         above = filtered + row;
         here = above + row;
         match = reinterpret_cast<uint8_t*>(here + row);
+        matches = match + row;
+        for (int i = 0; i < slots; ++i) slot_row[i] = -1;
         return 1;
     }
     ~RowWork() { delete[] block; }
     uint16_t* run(int index) { return runs + static_cast<size_t>(index) * width; }
+    // The match row of picture row y, made when first asked for.
+    const uint8_t* matches_of(const uint8_t* pixels, const uint8_t* same, int min_period, int y) {
+        const int slot = y % slots;
+        uint8_t* out = matches + static_cast<size_t>(slot) * periods * width;
+        if (slot_row[slot] != y) {
+            const uint8_t* row = pixels + static_cast<size_t>(y) * width;
+            for (int i = 0; i < periods; ++i) {
+                const int p = min_period + i;
+                uint8_t* m = out + static_cast<size_t>(i) * width;
+                std::fill(m, m + std::min(p, width), 0);
+                for (int x = p; x < width; ++x) m[x] = same[row[x] * 256 + row[x - p]];
+            }
+            slot_row[slot] = y;
+        }
+        return out;
+    }
 };
 
 // Run lengths that chance reaches rarely: `strong` for about one column in a million, `weak`
@@ -52,6 +78,7 @@ struct RowWork {
 struct Thresholds {
     int strong, weak;
     int bridge;  // matches in a row needed on each side of a bridged column
+    int reach;   // rows above and below that must match as well (pictures of few colours)
 };
 
 Thresholds thresholds_for(const uint8_t* pixels, long count, const uint8_t* same, int periods) {
@@ -64,6 +91,11 @@ Thresholds thresholds_for(const uint8_t* pixels, long count, const uint8_t* same
                 if (same[a * 256 + b]) chance += share[a] * share[b];
     chance /= static_cast<double>(count) * static_cast<double>(count);
     chance = std::min(std::max(chance, 1e-4), 0.9);
+    // With few colours one row says little; a match must then hold in the rows beside it too,
+    // which, rows being independent, makes a chance match as rare as in a picture of many.
+    int reach = 0;
+    while (reach < MAX_REACH && std::pow(chance, 2 * reach + 1) > 1.0 / 10) ++reach;
+    chance = std::pow(chance, 2 * reach + 1);
     auto run_for = [&](double odds) {
         return static_cast<int>(std::ceil(std::log(odds / periods) / std::log(chance)));
     };
@@ -71,17 +103,26 @@ Thresholds thresholds_for(const uint8_t* pixels, long count, const uint8_t* same
     t.strong = std::min(std::max(run_for(1e-6), 5), 60);
     t.weak = std::min(std::max(run_for(1e-3), 3), t.strong);
     t.bridge = std::min(std::max(static_cast<int>(std::ceil(std::log(1e-3) / std::log(chance))), 2), 8);
+    t.reach = reach;
     return t;
 }
 
-void find_runs(const uint8_t* row, const uint8_t* same, int min_period, int side, RowWork& work) {
+// Runs in a band of rows: a pixel matches when it matches in every row of the band.
+void find_runs(const uint8_t* const* band, int band_rows, int min_period, int side, RowWork& work) {
     const int w = work.width;
-    uint8_t* match = work.match;
     for (int i = 0; i < work.periods; ++i) {
         const int p = min_period + i;
         uint16_t* run = work.run(i);
         std::fill(run, run + std::min(p, w), 0);
-        for (int x = p; x < w; ++x) match[x] = same[row[x] * 256 + row[x - p]];
+        const size_t offset = static_cast<size_t>(i) * w;
+        const uint8_t* match = band[0] + offset;
+        if (band_rows > 1) {
+            uint8_t* joined = work.match;
+            std::copy(match, match + w, joined);
+            for (int r = 1; r < band_rows; ++r)
+                for (int x = p; x < w; ++x) joined[x] &= band[r][offset + x];
+            match = joined;
+        }
         // A single column that copies nothing, with `side` matches in a row on each side, does
         // not break the run: the strip leaves such strays one repeat after each change of
         // depth, while chance matches seldom come `side` in a row.
@@ -106,12 +147,16 @@ void find_runs(const uint8_t* row, const uint8_t* same, int min_period, int side
 
 // The best run through each column looking left (pairs (x - p, x)) and looking right (pairs
 // (x, x + p)); ties go to the longer period, so a doubt never makes a pixel nearer.
-void pick_winners(int min_period, RowWork& work) {
+void clear_winners(RowWork& work) {
     const int w = work.width;
     std::fill(work.score_left, work.score_left + w, 0);
     std::fill(work.score_right, work.score_right + w, 0);
     std::fill(work.best_left, work.best_left + w, 0);
     std::fill(work.best_right, work.best_right + w, 0);
+}
+
+void pick_winners(int min_period, RowWork& work) {
+    const int w = work.width;
     for (int i = 0; i < work.periods; ++i) {
         const int p = min_period + i;
         const uint16_t* run = work.run(i);
@@ -240,11 +285,23 @@ int reveal_periods(const uint8_t* pixels, int width, int height, const Palette& 
     const int candidates = options.max_period - options.min_period + 1;
     const Thresholds t = thresholds_for(pixels, static_cast<long>(width) * height, same, candidates);
     RowWork work;
-    if (!work.allocate(width, candidates)) return 0;
+    if (!work.allocate(width, height, candidates, t.reach)) return 0;
+    const int span = std::min(2 * t.reach + 1, height);
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = pixels + static_cast<size_t>(y) * width;
-        find_runs(row, same, options.min_period, t.bridge, work);
-        pick_winners(options.min_period, work);
+        // The bands of rows above, around and below this row are each tried, so that a row
+        // beside a horizontal edge still finds a band on its own side of it.
+        clear_winners(work);
+        int last_top = -1;
+        for (int top : {y - span + 1, y - span / 2, y}) {
+            top = std::max(0, std::min(top, height - span));
+            if (top == last_top) continue;
+            last_top = top;
+            const uint8_t* band[2 * MAX_REACH + 1];
+            for (int r = 0; r < span; ++r) band[r] = work.matches_of(pixels, same, options.min_period, top + r);
+            find_runs(band, span, options.min_period, t.bridge, work);
+            pick_winners(options.min_period, work);
+        }
         choose_periods(row, same, options.max_period, t, work);
         std::copy(work.filtered, work.filtered + width, periods + static_cast<size_t>(y) * width);
     }

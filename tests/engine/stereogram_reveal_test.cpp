@@ -19,14 +19,15 @@ struct Random {
     }
 };
 
-BackgroundTile random_dot_tile(int colours, uint32_t seed) {
+// Dots of `colours` colours, or of `dots` of them when given (black-and-white dots: 2).
+BackgroundTile random_dot_tile(int colours, uint32_t seed, int dots = 0) {
     Random random{seed};
     BackgroundTile tile{};
     tile.colours = colours;
     for (int i = 0; i < colours; ++i)
         for (int c = 0; c < 3; ++c) tile.palette.rgb[i][c] = random.below(256);
     for (int r = 0; r < TILE_HEIGHT; ++r)
-        for (int k = 0; k < TILE_WIDTH; ++k) tile.pixels[r][k] = static_cast<uint8_t>(random.below(colours));
+        for (int k = 0; k < TILE_WIDTH; ++k) tile.pixels[r][k] = static_cast<uint8_t>(random.below(dots ? dots : colours));
     return tile;
 }
 
@@ -68,10 +69,10 @@ struct Score {
     long counted = 0, right = 0, nearer = 0;
 };
 
-Score reveal_and_score(int colours, const std::function<int(int, int)>& value, uint32_t seed) {
+Score reveal_and_score(int colours, const std::function<int(int, int)>& value, uint32_t seed, int dots = 0) {
     const std::vector<uint8_t> bytes = depth_map_from(colours, value);
     const DepthMap map{bytes.data(), colours};
-    const BackgroundTile tile = random_dot_tile(colours, seed);
+    const BackgroundTile tile = random_dot_tile(colours, seed, dots);
     std::vector<uint8_t> picture(STEREOGRAM_WIDTH * STEREOGRAM_HEIGHT);
     render_stereogram_rows(map, tile, picture.data());
     std::vector<uint16_t> periods(picture.size());
@@ -125,6 +126,17 @@ TEST(StereogramReveal, LargeSteps) {
     expect_revealed("step up", 16, step_up);
     expect_revealed("step down", 256, step_down);
     expect_revealed("step down", 16, step_down);
+}
+
+// Two colours say little a pixel; rows are then matched in bands, and flat surfaces still come
+// out right (curved ones lose their narrowest rings).
+TEST(StereogramReveal, BlackAndWhiteDots) {
+    struct Case { const char* name; int (*value)(int, int); int per_mille; };
+    const Case cases[] = {{"plateaus", plateaus, 995}, {"step up", step_up, 995}, {"dome", dome, 950}};
+    for (const Case& c : cases) {
+        const Score s = reveal_and_score(256, c.value, 9, 2);
+        EXPECT_GE(s.right * 1000, s.counted * c.per_mille) << c.name << ": " << s.right << " of " << s.counted;
+    }
 }
 
 // Another program's stereogram: the symmetric linking of the classic random-dot algorithm,
