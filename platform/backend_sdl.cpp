@@ -147,7 +147,7 @@ void poll_sdl() {
     // Asking the display for news costs more than the title's polls are worth: once a
     // millisecond is enough, and what is already queued is read at every poll.
     const double now = now_sdl();
-    if (now - g.last_pump_ms >= 1.0) {
+    if (now - g.last_pump_ms >= 4.0) {
         SDL_PumpEvents();
         g.last_pump_ms = now;
     }
@@ -208,7 +208,7 @@ void wait_sdl(double deadline) {
             SDL_PumpEvents();
             g.last_pump_ms = now;
         }
-        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(std::min(left, 1.0)));
+        std::this_thread::sleep_for(std::chrono::duration<double, std::milli>(std::min(left, 5.0)));
     }
 }
 

@@ -34,6 +34,7 @@ struct HostState {
     // Clocks.
     double start_of_day_ms = 0;  // time of day at start-up
     double last_yield_ms = -1;
+    double last_input_ms = 0;  // when the user last moved, pressed or typed
     double last_present_ms = -1e9;
     unsigned presented_serial = ~0u;
     bool quit_requested = false;
@@ -75,8 +76,11 @@ void poll_devices() {
     if (s.options.headless) {
         s.backend->wait_until_ms(s.backend->now_ms() + 1.0);
     } else {
+        // A title waiting for a click polls without pause; a millisecond's sleep between polls,
+        // two once the user has been still for a second, keeps that to a percent of a core.
         double now = s.backend->now_ms();
-        if (now - s.last_yield_ms < 1.0) s.backend->wait_until_ms(now + 1.0);
+        const double pause = now - s.last_input_ms > 1000.0 ? 2.0 : 1.0;
+        if (now - s.last_yield_ms < pause) s.backend->wait_until_ms(s.last_yield_ms + pause);
         s.last_yield_ms = s.backend->now_ms();
         present_if_changed(false);
     }
@@ -134,15 +138,25 @@ void host_request_quit() { state().quit_requested = true; }
 
 // --- input fed by the backends ---
 
+static void note_input() {
+    HostState& s = state();
+    if (s.started) s.last_input_ms = s.backend->now_ms();
+}
+
 void host_input_set_position(int x, int y) {
+    if (x != state().raw_x || y != state().raw_y) note_input();
     state().raw_x = x;
     state().raw_y = y;
 }
 
-void host_input_set_buttons(int buttons) { state().buttons = buttons & 7; }
+void host_input_set_buttons(int buttons) {
+    note_input();
+    state().buttons = buttons & 7;
+}
 
 void host_input_push_key(int code) {
     HostState& s = state();
+    note_input();
     code &= 255;
     if (!s.extended_pending && code == 0) {
         s.extended_pending = true;
