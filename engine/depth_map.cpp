@@ -13,10 +13,14 @@ DepthMap depth_map_in_buffer(const uint8_t* picture_buffer, int colours) {
 
 void unpack_planar_row(uint8_t* dest, const uint8_t* row, int pixels) {
     const int plane = (pixels + 7) / 8;
-    for (int x = 0; x < pixels; ++x) {
-        const int byte = x >> 3, bit = 7 - (x & 7);
-        dest[x] = static_cast<uint8_t>(((row[byte] >> bit) & 1) << 3 | ((row[plane + byte] >> bit) & 1) << 2 |
-                                       ((row[2 * plane + byte] >> bit) & 1) << 1 | ((row[3 * plane + byte] >> bit) & 1));
+    for (int byte = 0; byte < plane; ++byte) {
+        const unsigned p0 = row[byte], p1 = row[plane + byte], p2 = row[2 * plane + byte], p3 = row[3 * plane + byte];
+        const int count = pixels - 8 * byte < 8 ? pixels - 8 * byte : 8;
+        for (int k = 0; k < count; ++k) {
+            const int bit = 7 - k;
+            dest[8 * byte + k] =
+                static_cast<uint8_t>(((p0 >> bit) & 1) << 3 | ((p1 >> bit) & 1) << 2 | ((p2 >> bit) & 1) << 1 | ((p3 >> bit) & 1));
+        }
     }
 }
 

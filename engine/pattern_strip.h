@@ -16,7 +16,8 @@ struct PatternStrip {
     void remove(int32_t n);
     int next() {
         if (length == 0) return 0;
-        cursor = (cursor + 1) % static_cast<uint32_t>(length);
+        // (cursor + 1) modulo length, as the cursor never stands past the last entry.
+        cursor = cursor + 1 >= static_cast<uint32_t>(length) ? 0 : cursor + 1;
         return pixels[cursor];
     }
 };
