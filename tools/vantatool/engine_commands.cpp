@@ -213,11 +213,7 @@ int run_reveal(int argc, char** argv) {
 
 const VantatoolCommand kEngineCommands[] = {
     {"render", "DEPTH.gif TILE OUT.bmp [--colours 16]",
-     "render a depth GIF (values 0..63, up to 520 x 446) over a background tile (\".btm\", or the 16-colour "
-     "\".bmp\" with --colours 16) into the 640 x 446 stereogram the editor shows",
-     run_render},
+     "render a depth GIF (0..63, up to 520 x 446) over a background tile into the editor's stereogram", run_render},
     {"reveal", "IN.bmp OUT.bmp [--min-period N] [--max-period M]",
-     "recover the hidden depth of an 8-bit or 4-bit stereogram BMP from the repeat of its pixels (periods 56..120 "
-     "unless given) as a grey picture, nearer brighter",
-     run_reveal},
+     "show a stereogram's hidden depth as a grey picture, nearer brighter (periods 56..120 by default)", run_reveal},
     {nullptr, nullptr, nullptr, nullptr}};
