@@ -41,6 +41,7 @@ Indexed sorted_by_light(const Indexed& in) {
 int make_library_backgrounds(std::vector<Image>* tiles_out) {
     auto designs = library_patterns();
     int ok = 1;
+    Image sheet256(3 * 250, 4 * 110, hex(0x303030)), sheet16(3 * 250, 4 * 110, hex(0x303030));
     for (int n = 1; n <= 12; ++n) {
         const char* stem = n < 10 ? "cyob0%d" : "cyob%d";
         Image tile = render_pattern(designs[n - 1].colour);
@@ -56,6 +57,11 @@ int make_library_backgrounds(std::vector<Image>* tiles_out) {
         ok &= disc_write_bytes(numbered(stem, n, "v.btm"), thumbnail_btm(thumb.palette, thumb.px.data(), 16));
 
         if (previews_wanted()) {
+            Image a = tiled(indexed_to_image(t256.px.data(), TILE_W, TILE_H, t256.palette), 2, 2);
+            Image b = tiled(indexed_to_image(t16.px.data(), TILE_W, TILE_H, t16.palette), 2, 2);
+            int ox = ((n - 1) % 3) * 250 + 5, oy = ((n - 1) / 3) * 110 + 5;
+            for (int y = 0; y < a.height; ++y)
+                for (int x = 0; x < a.width; ++x) sheet256.at(ox + x, oy + y) = a.at(x, y), sheet16.at(ox + x, oy + y) = b.at(x, y);
             char name[64];
             snprintf(name, sizeof name, "tile%02d_%s.png", n, designs[n - 1].name.c_str());
             preview(name, tiled(indexed_to_image(t256.px.data(), TILE_W, TILE_H, t256.palette), 3, 3));
@@ -65,5 +71,7 @@ int make_library_backgrounds(std::vector<Image>* tiles_out) {
             preview_indexed(name, thumb.px.data(), TILE_W, TILE_H, thumb.palette);
         }
     }
+    preview("tiles256.png", sheet256);
+    preview("tiles16.png", sheet16);
     return ok;
 }
