@@ -1,4 +1,124 @@
-// The gallery (first a stand-in while the designs are made).
+// The gallery: each scene rendered by the title's own engine over its pattern, the index, the
+// second pictures, and the 16-colour pictures made as the installer makes them.
 #include "kit/gallery.h"
 
-int make_gallery() { return 1; }
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "installer/dither_to_palette.h"
+#include "kit/depth_scene.h"
+#include "kit/disc.h"
+#include "kit/gallery_scenes.h"
+#include "kit/library_formats.h"
+#include "kit/preview.h"
+#include "kit/quantize.h"
+#include "kit/tiles.h"
+
+#if __has_include("engine/stereogram_render.h")
+#include "engine/stereogram_render.h"
+#define VTP_KIT_HAS_ENGINE 1
+#endif
+
+namespace {
+
+const int kWidth = 640, kHeight = 446;
+
+// Contact sheets for looking at many pictures at once: each picture at a third of its size.
+struct Sheet {
+    Image image{5 * 214, 4 * 150, hex(0x202020)};
+    int count = 0;
+    void add(const Image& picture) {
+        Image small = downsample(picture, 3);
+        int ox = (count % 5) * 214 + 2, oy = (count / 5) * 150 + 2;
+        for (int y = 0; y < small.height && oy + y < image.height; ++y)
+            for (int x = 0; x < small.width && ox + x < image.width; ++x) image.at(ox + x, oy + y) = small.at(x, y);
+        ++count;
+    }
+};
+
+Sheet g_depth_sheet, g_second_sheet;
+
+// The 16-colour picture: the ".pal" palette (four interface greys and twelve of the picture's
+// own colours) and the installer's conversion of the 256-colour picture onto it.
+int write_16(const std::string& folder16, const std::string& stem, const Image& colours_from, const std::vector<uint8_t>& pixels,
+             const Palette& palette) {
+    Palette pal16 = to_palette(choose_palette(colours_from, 16, interface_greys()));
+    std::vector<uint8_t> raster = pixels;
+    int ok = dither_to_palette(raster.data(), kWidth, kHeight, palette, pal16, nullptr);
+    ok &= disc_write_bytes(folder16 + "\\" + stem + ".pal", pal_file(pal16));
+    ok &= disc_write_gif(folder16 + "\\" + stem + ".gif", raster.data(), pal16, kWidth, kHeight);
+    preview_indexed(folder16 + "_" + stem + ".png", raster.data(), kWidth, kHeight, pal16);
+    return ok;
+}
+
+#ifdef VTP_KIT_HAS_ENGINE
+int write_stereogram(const GalleryEntry& e, const std::vector<uint8_t>& depth) {
+    Image pattern = render_pattern(gallery_pattern(e.pattern));
+    Indexed tile = tile_256(pattern);
+    static BackgroundTile bt;
+    bt.colours = 256;
+    bt.palette = tile.palette;
+    for (int y = 0; y < TILE_HEIGHT; ++y)
+        for (int x = 0; x < TILE_WIDTH; ++x) bt.pixels[y][x] = tile.px[(size_t)y * TILE_WIDTH + x];
+    DepthMap map{depth.data(), 256};
+    std::vector<uint8_t> out((size_t)kWidth * kHeight);
+    render_stereogram_rows(map, bt, out.data());
+    int ok = disc_write_gif("ograms\\" + e.stem + ".gif", out.data(), tile.palette, kWidth, kHeight);
+    preview_indexed("ograms_" + e.stem + ".png", out.data(), kWidth, kHeight, tile.palette);
+    ok &= write_16("ograms16", e.stem, pattern, out, tile.palette);
+    return ok;
+}
+#else
+int write_stereogram(const GalleryEntry&, const std::vector<uint8_t>&) {
+    fprintf(stderr, "vtp_kit: no stereogram engine in this build\n");
+    return 0;
+}
+#endif
+
+int write_second(const GalleryEntry& e, const DepthScene& s) {
+    Image img(kWidth, kHeight);
+    const int ox = (kWidth - SCENE_W) / 2;
+    Rgb top = e.plane_top, bottom = e.plane_bottom;
+    fill(img, [&](int, int y) { return mix(top, bottom, (float)y / kHeight); });
+    Image lit = shade_scene(s, [&](int, int y) { return mix(top, bottom, (float)y / kHeight); }, 0.9f);
+    for (int y = 0; y < SCENE_H; ++y)
+        for (int x = 0; x < SCENE_W; ++x) img.at(x + ox, y) = lit.at(x, y);
+    Indexed a = quantize(img, 256, interface_greys(), 0.45f);
+    int ok = disc_write_gif("ggrams\\" + e.stem + ".gif", a.px.data(), a.palette, kWidth, kHeight);
+    preview_indexed("ggrams_" + e.stem + ".png", a.px.data(), kWidth, kHeight, a.palette);
+    if (previews_wanted()) g_second_sheet.add(indexed_to_image(a.px.data(), kWidth, kHeight, a.palette));
+    ok &= write_16("ggrams16", e.stem, img, a.px, a.palette);
+    return ok;
+}
+
+
+}  // namespace
+
+int make_gallery() {
+    int ok = 1;
+    std::string index;
+    for (const GalleryEntry& e : gallery_entries()) {
+        DepthScene s(SCENE_W, SCENE_H);
+        e.model(s);
+        std::vector<uint8_t> depth = depth_values(s);
+        ok &= write_stereogram(e, depth);
+        if (e.second) ok &= write_second(e, s);
+        if (previews_wanted()) {
+            std::vector<uint8_t> grey(depth.size());
+            for (size_t i = 0; i < depth.size(); ++i) grey[i] = depth[i];
+            Palette greys{};
+            for (int i = 0; i < 64; ++i) greys.rgb[i][0] = greys.rgb[i][1] = greys.rgb[i][2] = 4 * i;
+            preview_indexed("depth_" + e.stem + ".png", grey.data(), SCENE_W, SCENE_H, greys);
+            g_depth_sheet.add(indexed_to_image(grey.data(), SCENE_W, SCENE_H, greys));
+        }
+        index += "\"" + e.title + "\" \"" + e.stem + "\"";
+        if (!e.kind.empty()) index += " \"" + e.kind + "\"";
+        index += "\n";
+    }
+    index += "\"<<END>>\"\n";
+    ok &= disc_write_text("ograms\\gramindx.txt", index);
+    preview("sheet_depth.png", g_depth_sheet.image);
+    preview("sheet_second.png", g_second_sheet.image);
+    return ok;
+}

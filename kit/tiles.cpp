@@ -253,10 +253,47 @@ std::vector<PatternDesign> library_patterns() {
     };
 }
 
-PatternFn gallery_pattern(const std::string& name) {
+namespace {
+
+Rgb hue_shift(Rgb c, float degrees) {
+    float r = c.r / 255, g = c.g / 255, b = c.b / 255;
+    float mx = std::max({r, g, b}), mn = std::min({r, g, b}), d = mx - mn, h = 0;
+    if (d > 1e-5f) {
+        if (mx == r) h = 60 * std::fmod((g - b) / d, 6.f);
+        else if (mx == g) h = 60 * ((b - r) / d + 2);
+        else h = 60 * ((r - g) / d + 4);
+    }
+    return hsv(h + degrees, mx > 0 ? d / mx : 0, mx);
+}
+
+PatternFn library_pattern(const std::string& name) {
     for (auto& d : library_patterns())
         if (d.name == name) return d.colour;
     return marble;
+}
+
+PatternFn shifted_pattern(const std::string& name, float degrees) {
+    PatternFn base = library_pattern(name);
+    return [base, degrees](float u, float v) { return hue_shift(base(u, v), degrees); };
+}
+
+}  // namespace
+
+PatternFn gallery_pattern(const std::string& name) {
+    PatternFn base;
+    if (name == "circuit") base = shifted_pattern("mosaic", 140);
+    else if (name == "sand") base = shifted_pattern("granite", 25);
+    else if (name == "clouds") base = shifted_pattern("marble", -15);
+    else if (name == "candy2") base = shifted_pattern("candy", 120);
+    else if (name == "rainbow2") base = shifted_pattern("rainbow", 180);
+    else if (name == "leaves2") base = shifted_pattern("leaves", 200);
+    else base = library_pattern(name);
+    // A fine grain over every gallery pattern: the eye (and the depth recovery) locks on to
+    // small detail far better than on smooth colour.
+    return [base](float u, float v) {
+        float g = hash_unit((int)std::floor(u * 0.75f), (int)std::floor(v * 0.75f), 777);
+        return scale(base(u, v), 0.82f + 0.36f * g);
+    };
 }
 
 Indexed tile_256(const Image& tile) { return quantize(tile, 256, interface_greys(), 0.0f); }
