@@ -29,13 +29,19 @@ void border(DepthScene& s, Rgb colour, float height = 22) {
 
 void cat_dream(DepthScene& s) {
     Rgb fur = hex(0xe89a4a), pink = hex(0xf3a0b0);
-    // The cat asleep, curled round, its tail over its nose.
-    add_ellipsoid(s, 250, 300, 150, 88, 8, 30, fur);
-    add_ellipsoid(s, 148, 262, 62, 56, 14, 32, fur);
-    add_relief(s, mk(sdf_polygon({{100, 230}, {112, 178}, {142, 216}})), 14, 26, PROFILE_RIDGE, 0, fur);
-    add_relief(s, mk(sdf_polygon({{160, 210}, {190, 170}, {196, 224}})), 14, 26, PROFILE_RIDGE, 0, fur);
-    add_torus(s, 250, 300, 165, 95, 15, 24, 14, hex(0xd88a3a));
-    add_ellipsoid(s, 150, 282, 14, 9, 44, 4, pink);
+    // The cat asleep, curled up, its head on its paws and its tail round the front.
+    add_ellipsoid(s, 300, 318, 150, 82, 8, 30, fur);
+    add_ellipsoid(s, 160, 312, 66, 58, 12, 36, fur);
+    add_relief(s, mk(sdf_polygon({{104, 290}, {112, 228}, {150, 268}})), 12, 30, PROFILE_RIDGE, 0, fur);
+    add_relief(s, mk(sdf_polygon({{170, 262}, {206, 228}, {214, 290}})), 12, 30, PROFILE_RIDGE, 0, fur);
+    for (int k = 0; k < 12; ++k) {
+        float a0 = 0.1f + k * 0.2f, a1 = a0 + 0.2f;
+        add_rod(s, Pt{300 + std::cos(a0) * 160, 330 + std::sin(a0) * 80}, Pt{300 + std::cos(a1) * 160, 330 + std::sin(a1) * 80}, 16 - k * 0.5f, 20, 18,
+                hex(0xd88a3a));
+    }
+    add_ellipsoid(s, 160, 330, 12, 8, 46, 4, pink);
+    for (int side = -1; side <= 1; side += 2)
+        paste_relief(s, mk(sdf_capsule(Pt{160 + side * 30.f, 302}, Pt{160 + side * 14.f, 306}, 3)), 34, 0, PROFILE_FLAT, 0, hex(0x603010));
     // The dream: fish floating above.
     auto fish = [&](float cx, float cy, float size, float z) {
         Sdf body = sdf_ellipse(cx, cy, size, size * 0.55f);
@@ -313,8 +319,8 @@ void symphony(DepthScene& s) {
 }
 
 void clock(DepthScene& s) {
-    add_relief(s, mk(sdf_circle(260, 223, 170)), 10, 26, PROFILE_ROUND, 30, hex(0xd0a040));
-    add_relief(s, mk(sdf_circle(260, 223, 140)), 18, 0, PROFILE_FLAT, 0, hex(0xfaf4e0));
+    add_relief(s, mk(sdf_circle(260, 223, 165)), 10, 26, PROFILE_ROUND, 24, hex(0xd0a040));
+    paste_relief(s, mk(sdf_circle(260, 223, 140)), 18, 0, PROFILE_FLAT, 0, hex(0xfaf4e0));
     TextStyle num = font("URW:C059-Bold.otf", 34);
     const char* n[12] = {"12", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11"};
     for (int k = 0; k < 12; ++k) {
@@ -329,7 +335,7 @@ void clock(DepthScene& s) {
     // Wings: time flies.
     for (int side = -1; side <= 1; side += 2)
         for (int k = 0; k < 4; ++k)
-            add_relief(s, mk(sdf_ellipse(260 + side * (190 + k * 18.f), 150 + k * 30.f, 70 - k * 10.f, 14, side * (20 + k * 10.f))), 8, 12,
+            add_relief(s, mk(sdf_ellipse(260 + side * (175 + k * 12.f), 120 + k * 26.f, 62 - k * 8.f, 13, side * (25 + k * 12.f))), 8, 12,
                        PROFILE_DOME, 0, hex(0xffffff));
 }
 
@@ -344,7 +350,7 @@ const std::vector<GalleryEntry>& gallery_entries() {
         {"Sunday Drive", "drive", "", "granite", true, car, hex(0x90c0e0), hex(0x607080)},
         {"Egyptian Nights", "egyptian", "border", "sand", true, pyramids, hex(0x1a2050), hex(0xc08040)},
         {"Fighter Jet", "fighter", "floater", "clouds", true, fighter, hex(0x6aa0e0), hex(0x2a5aa0)},
-        {"First Step", "first_st", "", "space", true, first_step, hex(0x202028), hex(0x101018)},
+        {"First Step", "first_st", "", "space", true, first_step, hex(0x8a8a92), hex(0x6a6a72)},
         {"Fly Me to the Moon", "fly_me", "floater", "space", false, fly_moon, hex(0x0a1040), hex(0x201060)},
         {"Going for Gold", "going_fr", "", "lava", false, trophy, hex(0x402010), hex(0x100800)},
         {"Let Battle Commence", "let_batt", "border", "leaves", true, battle, hex(0x303040), hex(0x101018)},
