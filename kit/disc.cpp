@@ -13,6 +13,7 @@
 namespace {
 
 std::string g_root;
+std::string g_out;
 std::string g_previews;
 
 void make_dirs(const std::string& path) {
@@ -41,6 +42,7 @@ int finish(DosFile* f, const std::string& dos_path) {
 }  // namespace
 
 void disc_set_root(const std::string& out_dir) {
+    g_out = out_dir;
     g_root = out_dir + "/VANTAPOL";
     make_dirs(g_root);
 }
@@ -89,6 +91,16 @@ int disc_write_bmp(const std::string& dos_path, const uint8_t* pixels, int width
     if (!f) return 0;
     write_pixels_bmp_file(f, pixels, width, height, palette, bits);
     return finish(f, dos_path);
+}
+
+int side_write_gif(const std::string& name, const uint8_t* pixels, const Palette& palette, int width, int height) {
+    std::string host = g_out + "/scenes/" + name;
+    make_dirs(parent(host));
+    DosFile* f = dos_open_host(host.c_str(), "wb");
+    if (!f) return 0;
+    auto encoder = std::make_unique<GifEncoder>();
+    int ok = write_gif_file(encoder.get(), pixels, palette, width, height, f);
+    return finish(f, name) && ok;
 }
 
 std::vector<uint8_t> gif_bytes(const uint8_t* pixels, const Palette& palette, int width, int height) {

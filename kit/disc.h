@@ -15,6 +15,9 @@ void disc_set_preview_dir(const std::string& dir);
 bool previews_wanted();
 std::string preview_path(const std::string& name);
 
+// Files beside the disc for the tests (the scenes' depth pictures), in OUTDIR/scenes.
+int side_write_gif(const std::string& name, const uint8_t* pixels, const Palette& palette, int width, int height);
+
 // Each returns 1, or 0 when the file could not be written (the kit then fails).
 int disc_write_bytes(const std::string& dos_path, const std::vector<uint8_t>& bytes);
 int disc_write_text(const std::string& dos_path, const std::string& text);  // LF turned to CR LF

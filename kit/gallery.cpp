@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/stereogram_render.h"
 #include "installer/dither_to_palette.h"
 #include "kit/depth_scene.h"
 #include "kit/disc.h"
@@ -15,10 +16,6 @@
 #include "kit/quantize.h"
 #include "kit/tiles.h"
 
-#if __has_include("engine/stereogram_render.h")
-#include "engine/stereogram_render.h"
-#define VTP_KIT_HAS_ENGINE 1
-#endif
 
 namespace {
 
@@ -52,7 +49,6 @@ int write_16(const std::string& folder16, const std::string& stem, const Image& 
     return ok;
 }
 
-#ifdef VTP_KIT_HAS_ENGINE
 int write_stereogram(const GalleryEntry& e, const std::vector<uint8_t>& depth) {
     Image pattern = render_pattern(gallery_pattern(e.pattern));
     Indexed tile = tile_256(pattern);
@@ -69,12 +65,6 @@ int write_stereogram(const GalleryEntry& e, const std::vector<uint8_t>& depth) {
     ok &= write_16("ograms16", e.stem, pattern, out, tile.palette);
     return ok;
 }
-#else
-int write_stereogram(const GalleryEntry&, const std::vector<uint8_t>&) {
-    fprintf(stderr, "vtp_kit: no stereogram engine in this build\n");
-    return 0;
-}
-#endif
 
 int write_second(const GalleryEntry& e, const DepthScene& s) {
     Image img(kWidth, kHeight);
@@ -103,6 +93,11 @@ int make_gallery() {
         e.model(s);
         std::vector<uint8_t> depth = depth_values(s);
         ok &= write_stereogram(e, depth);
+        {
+            Palette greys{};
+            for (int i = 0; i < 64; ++i) greys.rgb[i][0] = greys.rgb[i][1] = greys.rgb[i][2] = 4 * i;
+            ok &= side_write_gif(e.stem + ".gif", depth.data(), greys, SCENE_W, SCENE_H);
+        }
         if (e.second) ok &= write_second(e, s);
         if (previews_wanted()) {
             std::vector<uint8_t> grey(depth.size());

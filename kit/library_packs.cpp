@@ -100,22 +100,33 @@ struct Lettering {
 // Painted: soft brush strokes swelling to their middle; Typograph: chiselled serif capitals;
 // Modern: flat-faced geometric letters with rounded edges.
 const Lettering kLettering[3] = {
-    {"URW:Z003-MediumItalic.otf", 0.035f, PROFILE_DOME, 0, 10, 53},
+    {"URW:Z003-MediumItalic.otf", 0.075f, PROFILE_DOME, 0, 10, 53},
     {"URW:C059-Bold.otf", 0.0f, PROFILE_RIDGE, 0, 8, 55},
     {"URW:URWGothic-Demi.otf", 0.0f, PROFILE_ROUND, 0.05f, 12, 51},
 };
 
 const char kCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
-void model_letter(DepthScene& s, const Lettering& l, char c, float em) {
+// The letter centred in the scene; with `fit`, scaled so that it fills fit x fit pixels.
+void model_letter(DepthScene& s, const Lettering& l, char c, float em, int fit = 0) {
     TextStyle style;
     style.font = font_open(font_path(l.font));
-    style.size = em;
-    style.embolden = l.embolden * em;
-    float asc = text_ascent(style);
-    Mask m(s.width, s.height);
-    draw_text_centred(m, style, std::string(1, c), s.width / 2.f, s.height / 2.f + asc / 2);
-    add_relief(s, m, l.base, l.height, l.profile, l.bevel * em, hex(0xe8e8e8));
+    for (int pass = 0; pass < 2; ++pass) {
+        style.size = em;
+        style.embolden = l.embolden * em;
+        Mask m(s.width, s.height);
+        draw_text_centred(m, style, std::string(1, c), s.width / 2.f, s.height / 2.f + text_ascent(style) / 2);
+        int x0, y0, x1, y1;
+        if (!mask_bounds(m, &x0, &y0, &x1, &y1)) return;
+        if (fit && pass == 0) {
+            em *= std::min((float)fit / (x1 - x0), (float)fit / (y1 - y0));
+            continue;
+        }
+        // Centre what was drawn, whatever the glyph's own side bearings.
+        m = shifted(m, s.width / 2 - (x0 + x1) / 2, s.height / 2 - (y0 + y1) / 2);
+        add_relief(s, m, l.base, l.height, l.profile, l.bevel * em, hex(0xe8e8e8));
+        return;
+    }
 }
 
 }  // namespace
@@ -168,7 +179,7 @@ int make_library_packs() {
             objects.push_back(cut_object(s));
             gifs.push_back(object_gif(objects.back()));
             DepthScene is(ICON_SIDE, ICON_SIDE);
-            model_letter(is, l, *c, 58);
+            model_letter(is, l, *c, 60, 54);
             std::vector<uint8_t> a, b;
             icon_pixels(is, a, b);
             i256.push_back(a);

@@ -188,6 +188,14 @@ struct MenuPicture {
 
 int write_menu(const MenuPicture& p) {
     Indexed a = to_256(p.bevelled);
+    // Bevels and outlines keep their exact colours, whatever the dithering carried into them:
+    // the program's own press feedback redraws them in the same greys.
+    for (size_t i = 0; i < a.px.size(); ++i) {
+        const Rgb& c = p.bevelled.px[i];
+        if (c.r == 0 && c.g == 0 && c.b == 0) a.px[i] = 0;
+        else if (c.r == 255 && c.g == 255 && c.b == 255) a.px[i] = 1;
+        else if (c.r == 80 && c.g == 80 && c.b == 80) a.px[i] = 3;
+    }
     int ok = disc_write_gif("bitmaps\\" + p.stem + ".gif", a.px.data(), a.palette, 640, 480);
     // The 16-colour picture: the installer's conversion of a 256-colour picture to the ".pal"
     // palette, four of whose entries are the interface greys.

@@ -287,6 +287,10 @@ PatternFn gallery_pattern(const std::string& name) {
     else if (name == "candy2") base = shifted_pattern("candy", 120);
     else if (name == "rainbow2") base = shifted_pattern("rainbow", 180);
     else if (name == "leaves2") base = shifted_pattern("leaves", 200);
+    else if (name == "nightsky") {
+        PatternFn stars = library_pattern("space"), speckle = shifted_pattern("granite", 220);
+        base = [stars, speckle](float u, float v) { return add(scale(speckle(u, v), 0.55f), scale(stars(u, v), 0.8f)); };
+    }
     else base = library_pattern(name);
     // A fine grain over every gallery pattern: the eye (and the depth recovery) locks on to
     // small detail far better than on smooth colour.

@@ -1,0 +1,101 @@
+// The installer's 16-colour conversion and its ".pal" reader.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "display/screen.h"
+#include "installer/dither_to_palette.h"
+#include "installer/pal_file.h"
+
+namespace {
+
+Palette palette_of(std::initializer_list<std::array<int, 3>> colours) {
+    Palette p{};
+    int i = 0;
+    for (auto& c : colours) {
+        p.rgb[i][0] = c[0], p.rgb[i][1] = c[1], p.rgb[i][2] = c[2];
+        ++i;
+    }
+    return p;
+}
+
+std::vector<int> g_progress;
+void record(int percent) { g_progress.push_back(percent); }
+
+}  // namespace
+
+TEST(DitherToPalette, ExactColoursMapWithoutError) {
+    Palette targets = palette_of({{0, 0, 0}, {255, 255, 255}, {200, 30, 30}});
+    for (int i = 3; i < 16; ++i) targets.rgb[i][0] = targets.rgb[i][1] = targets.rgb[i][2] = 0;
+    Palette source = palette_of({{200, 30, 30}, {255, 255, 255}, {0, 0, 0}});
+    std::vector<uint8_t> raster = {0, 1, 2, 0, 2, 1, 1, 0, 2};
+    ASSERT_EQ(dither_to_palette(raster.data(), 3, 3, source, targets, nullptr), 1);
+    EXPECT_EQ(raster, (std::vector<uint8_t>{2, 1, 0, 2, 0, 1, 1, 2, 0}));
+}
+
+TEST(DitherToPalette, EqualDistancesChooseTheLowerIndex) {
+    Palette targets{};  // all black except two greys the same distance from 100
+    targets.rgb[5][0] = targets.rgb[5][1] = targets.rgb[5][2] = 90;
+    targets.rgb[9][0] = targets.rgb[9][1] = targets.rgb[9][2] = 110;
+    Palette source = palette_of({{100, 100, 100}});
+    uint8_t pixel = 0;
+    ASSERT_EQ(dither_to_palette(&pixel, 1, 1, source, targets, nullptr), 1);
+    EXPECT_EQ(pixel, 5);
+}
+
+// Grey 100 onto black and white: 7/16 of the error goes right, 3/16, 5/16 and 1/16 to the
+// row below; divisions truncate toward zero.
+TEST(DitherToPalette, ErrorsSpreadRightAndDown) {
+    Palette targets{};
+    targets.rgb[1][0] = targets.rgb[1][1] = targets.rgb[1][2] = 255;
+    for (int i = 2; i < 16; ++i) targets.rgb[i][0] = targets.rgb[i][1] = targets.rgb[i][2] = 255;
+    Palette source = palette_of({{100, 100, 100}});
+    std::vector<uint8_t> raster(2 * 2, 0);
+    ASSERT_EQ(dither_to_palette(raster.data(), 2, 2, source, targets, nullptr), 1);
+    // (0,0): 100 -> black, e = 100: right +43, below +31 at x 0, +6 at x 1.
+    // (1,0): 143 -> white (255), e = -112: below-left -21, below -35.
+    // (0,1): 100 + 31 - 21 = 110 -> black, e = 110: right +48.
+    // (1,1): 100 + 6 - 35 + 48 = 119 -> black.
+    EXPECT_EQ(raster, (std::vector<uint8_t>{0, 1, 0, 0}));
+}
+
+TEST(DitherToPalette, ProgressEveryTenthRowAndTheLast) {
+    Palette targets{}, source{};
+    std::vector<uint8_t> raster(4 * 25, 0);
+    g_progress.clear();
+    ASSERT_EQ(dither_to_palette(raster.data(), 4, 25, source, targets, record), 1);
+    EXPECT_EQ(g_progress, (std::vector<int>{0, 40, 80, 96}));
+}
+
+TEST(DitherToPalette, RefusesSizesTheErrorRowsCannotHold) {
+    Palette p{};
+    std::vector<uint8_t> raster(641, 7);
+    EXPECT_EQ(dither_to_palette(raster.data(), 641, 1, p, p, nullptr), 0);
+    EXPECT_EQ(dither_to_palette(raster.data(), 0, 1, p, p, nullptr), 0);
+    EXPECT_EQ(dither_to_palette(raster.data(), 640, 0, p, p, nullptr), 0);
+    EXPECT_EQ(raster[0], 7);
+    EXPECT_EQ(dither_to_palette(raster.data(), 640, 1, p, p, nullptr), 1);
+}
+
+TEST(PalFile, EntriesAreBlueGreenRedAfterTheHeader) {
+    std::vector<uint8_t> bytes(PAL_FILE_BYTES, 0);
+    bytes[54] = 1, bytes[55] = 2, bytes[56] = 3, bytes[57] = 99;
+    bytes[54 + 15 * 4] = 250;
+    Palette p{};
+    p.rgb[16][0] = 77;
+    ASSERT_EQ(pal_from_bytes(bytes.data(), bytes.size(), p), 1);
+    EXPECT_EQ(p.rgb[0][0], 3);
+    EXPECT_EQ(p.rgb[0][1], 2);
+    EXPECT_EQ(p.rgb[0][2], 1);
+    EXPECT_EQ(p.rgb[15][2], 250);
+    EXPECT_EQ(p.rgb[16][0], 77);  // entries past 15 untouched
+}
+
+TEST(PalFile, ShortOrMissingFilesAreRefused) {
+    std::vector<uint8_t> bytes(PAL_FILE_BYTES - 1, 9);
+    Palette p{};
+    EXPECT_EQ(pal_from_bytes(bytes.data(), bytes.size(), p), 0);
+    EXPECT_EQ(p.rgb[0][0], 0);
+    EXPECT_EQ(load_pal_file("Q:\\nowhere\\none.pal", p), 0);
+}
