@@ -1,15 +1,19 @@
 // The screens behind the main menu's tiles: the one place where a tile meets its screen.
 #include "shell/menu_screens.h"
 
+#include "gallery/gallery.h"
+#include "gallery/game_menu.h"
+#include "gallery/picture_index.h"
+
 namespace {
 
 // A screen that is not built yet returns at once; the menu then redraws itself.
 void not_built_yet() {}
 
 void (*const kMenuScreens[MENU_SCREEN_COUNT])() = {
-    not_built_yet,  // gallery
+    run_gallery,
     not_built_yet,  // animations
-    not_built_yet,  // games
+    run_game_menu,
     not_built_yet,  // create
     not_built_yet,  // options
     not_built_yet,  // help
@@ -21,6 +25,4 @@ void run_menu_screen(int which) {
     if (which >= 0 && which < MENU_SCREEN_COUNT) kMenuScreens[which]();
 }
 
-void load_start_up_indexes() {
-    // The gallery and animation index files; until they are read, both lists are empty.
-}
+void load_start_up_indexes() { load_index_files(); }
