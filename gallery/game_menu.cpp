@@ -26,13 +26,10 @@ void show_menu_picture(const char* name) {
     if (g_screen.colour_count == 256) {
         snprintf(path, sizeof path, "bitmaps\\%s", name);
         show_gif(path, g_palette);
-        // The press feedback's bevels are drawn in this picture's greys.
-        pick_ui_colours();
     } else {
         // Drawn while the palette is black, then revealed in one step.
         snprintf(path, sizeof path, "bitmap16\\%s", name);
         show_gif16_hidden(path, g_palette);
-        pick_ui_colours();
         for (const Tile& t : kTiles) draw_bevel(t.x1, t.y1, t.x2, t.y2, 0);
         upload_palette(16, g_palette);
     }

@@ -247,7 +247,9 @@ void draw_level_bar(const Jigsaw* j) {
     draw_button(QUIT_X1, QUIT_Y1, QUIT_WIDTH, QUIT_HEIGHT, 0, "Quit");
 }
 
-int cell_at_pointer(const Jigsaw* j, int* column, int* row) { return cell_at(j, g_pointer.x, g_pointer.y, column, row); }
+int cell_at_pointer(const Jigsaw* j, int* column, int* row) {
+    return cell_at(j, g_pointer.x, g_pointer.y, column, row);
+}
 
 int run_jigsaw() {
     // Nothing to cut up: straight back to the game menu.

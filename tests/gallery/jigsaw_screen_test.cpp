@@ -114,8 +114,8 @@ TEST_F(Jigsaw16, LevelOneTakesTheFloaterShufflesAlikeAndIsWonOnlyWhenEveryPieceI
                          "move 639 479\nwait 500\nshot selected\n" + cell_click(swaps[0].second, 0) +
                          "move 639 479\nwait 1000\nshot swap0\n";
     for (size_t i = 1; i < swaps.size(); ++i)
-        script += cell_click(swaps[i].first, 0) + cell_click(swaps[i].second, 0) + "move 639 479\nwait 1000\nshot swap" +
-                  std::to_string(i) + "\n";
+        script += cell_click(swaps[i].first, 0) + cell_click(swaps[i].second, 0) +
+                  "move 639 479\nwait 1000\nshot swap" + std::to_string(i) + "\n";
     // The next level comes after 4 seconds.
     script += "click 320 200\nwait 500\nshot coming_up\nwait 3000\nshot still_coming_up\nwait 1000\nshot level2\n";
     r = t_.run(script);

@@ -152,9 +152,12 @@ TEST_F(Vantapol, EscActsAtTheNextClick) {
 }
 
 TEST_F(Vantapol, ResumeSkipsTheLoader) {
-    RunResult r = run(std::string("wait 100\nshot first\n") + kLeave, {"-resume"});
+    // The game menu comes first; its bar leads back to the main menu.
+    RunResult r =
+        run(std::string("wait 100\nshot first\nclick 320 440\nwait 1000\nshot menu\n") + kLeave, {"-resume"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_TRUE(has_colour(shot("first"), 320, 50, kMenu));
+    EXPECT_FALSE(has_colour(shot("first"), 320, 50, kLoader));
+    EXPECT_TRUE(has_colour(shot("menu"), 320, 50, kMenu));
 }
 
 TEST_F(Vantapol, LoaderLeavesOnCharacterAndDeleteKeysOnly) {
@@ -231,9 +234,15 @@ TEST_F(Vantapol, ScriptEndingMidMenuSavesNothing) {
 }
 
 TEST_F(Vantapol, TilesGivePressFeedbackAndTheMenuRedraws) {
-    const char* tiles[] = {"100 200", "320 200", "520 200", "100 340", "320 340", "520 340"};
+    // Each tile with the click that leads back from its screen, where it has one: any click
+    // leaves a gallery without stereograms, the game menu's bar leads back.
+    const char* tiles[][2] = {{"100 200", "320 200"}, {"320 200", nullptr}, {"520 200", "320 440"},
+                              {"100 340", nullptr},   {"320 340", nullptr}, {"520 340", nullptr}};
     std::string script = kLeaveLoader;
-    for (const char* t : tiles) script += std::string("click ") + t + "\nwait 1000\n";
+    for (const auto& t : tiles) {
+        script += std::string("click ") + t[0] + "\nwait 1000\n";
+        if (t[1]) script += std::string("click ") + t[1] + "\nwait 1000\n";
+    }
     script += "shot menu\n";
     script += kLeave;
     RunResult r = run(script);
@@ -243,8 +252,9 @@ TEST_F(Vantapol, TilesGivePressFeedbackAndTheMenuRedraws) {
 
 TEST_F(Vantapol, PressedTileShowsItsSunkenBevel) {
     // Held down: the tile is drawn pressed until the release.
+    // The tile opens the gallery, which has no stereograms here: a click leads back.
     RunResult r = run(std::string(kLeaveLoader) + "move 100 200\ndown\nwait 300\nshot pressed\nup\nwait 1000\n" +
-                      "shot raised\n" + kLeave);
+                      "click 320 200\nwait 1000\nshot raised\n" + kLeave);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(has_colour(shot("pressed"), 24, 140, kWhite));
     EXPECT_TRUE(has_colour(shot("pressed"), 207, 260, kWhite));
