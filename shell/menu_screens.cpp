@@ -1,6 +1,7 @@
 // The screens behind the main menu's tiles: the one place where a tile meets its screen.
 #include "shell/menu_screens.h"
 
+#include "editor/editor.h"
 #include "gallery/gallery.h"
 #include "gallery/game_menu.h"
 #include "gallery/picture_index.h"
@@ -14,7 +15,7 @@ void (*const kMenuScreens[MENU_SCREEN_COUNT])() = {
     run_gallery,
     not_built_yet,  // animations
     run_game_menu,
-    not_built_yet,  // create
+    run_editor,
     not_built_yet,  // options
     not_built_yet,  // help
 };
