@@ -139,11 +139,11 @@ DiscSpec standard_disc() {
     DiscSpec d;
     const int counts[6] = {30, 10, 30, 10, 60, 8};
     for (int p = 0; p < 6; ++p)
-        for (int k = 0; k < counts[p]; ++k) d.packs[p].push_back({24 + k % 20, 20 + k % 15, test_object_value(p, k), ""});
-    d.packs[0][0] = {40, 30, 40, ""};
-    d.packs[0][1] = {50, 40, 60, ""};
-    d.packs[0][2] = {40, 31, 48, ""};
-    d.packs[3][0] = {60, 40, 20, ""};
+        for (int k = 0; k < counts[p]; ++k) d.packs[p].push_back({24 + k % 20, 20 + k % 15, test_object_value(p, k), "", 0});
+    d.packs[0][0] = {40, 30, 40, "", 0};
+    d.packs[0][1] = {50, 40, 60, "", 0};
+    d.packs[0][2] = {40, 31, 48, "", 0};
+    d.packs[3][0] = {60, 40, 20, "", 0};
     return d;
 }
 
@@ -151,13 +151,16 @@ std::string object_gif(const TestObject& o) {
     if (!o.raw.empty()) return o.raw;
     std::vector<Rgb> greys;
     for (int i = 0; i < 64; ++i) greys.push_back({4 * i, 4 * i, 4 * i});
-    return gif_bytes(o.w, o.h, 6, greys, std::vector<uint8_t>(size_t(o.w) * o.h, uint8_t(o.value)));
+    std::vector<uint8_t> pixels(size_t(o.w) * o.h, uint8_t(o.value));
+    for (int y = 0; y < o.h; ++y)
+        for (int x = 0; x < o.transparent_left && x < o.w; ++x) pixels[size_t(y) * o.w + x] = 0;
+    return gif_bytes(o.w, o.h, 6, greys, pixels);
 }
 
 std::string pack_file(const std::vector<TestObject>& objects, int announced, int bad_offset) {
     const int n = int(objects.size());
     std::string head, body;
-    put32(head, uint32_t(announced >= 0 ? announced : n));
+    put32(head, uint32_t(announced != -1 ? announced : n));
     uint32_t at = 4 + 4 * uint32_t(n);
     std::vector<std::string> gifs;
     for (const TestObject& o : objects) gifs.push_back(object_gif(o));

@@ -8,7 +8,8 @@
 // An object: a w x h rectangle of one depth value, or raw bytes standing in for its GIF.
 struct TestObject {
     int w = 0, h = 0, value = 0;
-    std::string raw;  // used instead of a GIF when not empty
+    std::string raw;            // used instead of a GIF when not empty
+    int transparent_left = 0;   // columns on the left left at 0
 };
 
 struct DiscSpec {
