@@ -1,0 +1,265 @@
+// The editor's commands and their edge cases, through the real program: placing, selecting,
+// dragging, the picker's pages, the background picker, scene file refusals, printing.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "editor_fixture.h"
+#include "platform/font8x8.h"
+
+namespace {
+
+const int kOptionY[6] = {22, 56, 90, 160, 194, 228};
+
+std::string at(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+std::string pick(int kind, int index) {
+    const int cx = 28 + 76 * (index % 6) + 32, cy = 50 + 88 * (index / 6) + 32;
+    return "click " + at(580, kOptionY[kind] + 16) + "\nwait 400\nmove " + at(cx, cy) + "\nwait 100\nclick " +
+           at(cx, cy) + "\nwait 100\n";
+}
+std::string option(int kind) { return "click " + at(580, kOptionY[kind] + 16) + "\nwait 400\n"; }
+std::string place(int x, int y) { return "move " + at(x, y) + "\nwait 100\nclick " + at(x, y) + "\nwait 200\n"; }
+const char kEsc[] = "key 27\nwait 300\n";
+const char kCancelPicker[] = "click 60 410\nwait 400\n";
+std::string right_click(int x, int y) { return "click " + at(x, y) + " right\nwait 200\n"; }
+std::string drag(int from_x, int from_y, int to_x, int to_y) {
+    return "move " + at(from_x, from_y) + "\nwait 50\ndown\nwait 100\nmove " + at((from_x + to_x) / 2, (from_y + to_y) / 2) +
+           "\nwait 100\nmove " + at(to_x, to_y) + "\nwait 100\nup\nwait 200\n";
+}
+std::string button(const char* name) {
+    const struct {
+        const char* name;
+        int x;
+    } buttons[] = {{"New", 320}, {"Delete", 368}, {"Save", 420}, {"Load", 464}, {"Stereogram", 530}};
+    for (const auto& b : buttons)
+        if (!strcmp(b.name, name)) return "click " + at(b.x, 463) + "\nwait 600\n";
+    ADD_FAILURE() << name;
+    return "";
+}
+std::string type_name(const std::string& name) { return "type " + name + "\nkey 13\nwait 600\n"; }
+std::string save_scene(const std::string& name) { return button("Save") + type_name(name); }
+std::string load_scene(const std::string& name) { return button("Load") + type_name(name); }
+
+std::vector<SceneFileItem> scene_items(const EditorRun& r, const std::string& name) {
+    std::vector<SceneFileItem> items;
+    EXPECT_TRUE(parse_scene_file(r.out_file(name), &items)) << name;
+    return items;
+}
+
+RunResult run_in_editor(EditorRun& r, const std::string& body) {
+    RunResult res = r.run(std::string(kIntoEditor) + body + kLeaveEditorAndProgram);
+    EXPECT_EQ(res.status, 0) << res.err;
+    return res;
+}
+
+const Rgb kBlack = {0, 0, 0};
+Rgb dark_grey() { return shown(80, 80, 80); }
+
+// 8x8 text drawn in `colour` at (x, y): its set pixels in that colour, its others not.
+::testing::AssertionResult shows_text(const Shot& s, const std::string& text, int x, int y, Rgb colour) {
+    if (s.width != 640) return ::testing::AssertionFailure() << "no screenshot";
+    for (size_t i = 0; i < text.size(); ++i)
+        for (int row = 0; row < 8; ++row)
+            for (int col = 0; col < 8; ++col) {
+                const bool set = kFont8x8[(unsigned char)text[i]][row] & (0x80 >> col);
+                if ((s.at(x + 8 * int(i) + col, y + row) == colour) != set)
+                    return ::testing::AssertionFailure() << "character " << i << " of '" << text << "' differs";
+            }
+    return ::testing::AssertionSuccess();
+}
+::testing::AssertionResult shows_message(const Shot& s, const std::string& text) {
+    return shows_text(s, text, 155 - 4 * int(text.size()), 458, kBlack);
+}
+
+// The picker's cell shows icon k: its bar ends after k % 54 + 1 pixels.
+::testing::AssertionResult shows_icon(const Shot& s, int cell, int k) {
+    const int x = 28 + 76 * (cell % 6), y = 50 + 88 * (cell / 6);
+    const int end = x + 6 + k % 54;
+    if (s.at(x, y) == kBlack) return ::testing::AssertionFailure() << "cell " << cell << " has no icon";
+    if (s.at(end, y + 30) == kBlack || !(s.at(end + 1, y + 30) == kBlack))
+        return ::testing::AssertionFailure() << "cell " << cell << " does not show object " << k;
+    return ::testing::AssertionSuccess();
+}
+::testing::AssertionResult cell_is_black(const Shot& s, int cell) {
+    const int x = 28 + 76 * (cell % 6), y = 50 + 88 * (cell / 6);
+    for (int d = 0; d < 64; d += 9)
+        if (!(s.at(x + d, y + d) == kBlack) || !(s.at(x + 63 - d, y + d) == kBlack))
+            return ::testing::AssertionFailure() << "cell " << cell << " is not black";
+    return ::testing::AssertionSuccess();
+}
+bool up_arrow_black(const Shot& s) { return s.at(425, 412) == kBlack; }
+bool down_arrow_black(const Shot& s) { return s.at(475, 409) == kBlack; }
+
+class Commands : public ::testing::TestWithParam<int> {};
+
+TEST_P(Commands, DraggingStopsAtTheWorkAreaEdges) {
+    EditorRun r(GetParam());
+    // Small objects 0 (40 x 30) and 2 (40 x 31), each dragged far to the bottom right.
+    run_in_editor(r, pick(0, 0) + place(100, 100) + kEsc + pick(0, 2) + place(200, 200) + kEsc + right_click(80, 80) +
+                         "move 80 80\nwait 50\ndown\nwait 100\nmove 639 479\nwait 100\nshot dragging\nup\nwait 200\n" +
+                         right_click(170, 180) + drag(170, 180, 639, 479) + save_scene("drag"));
+    // Centres stop at x 499 (left edge 479, right 518) and y 430 (the 31-high one's bottom row is 445).
+    EXPECT_EQ(scene_items(r, "drag.dat"), (std::vector<SceneFileItem>{{479, 415, 0}, {479, 415, 2}}));
+    EXPECT_TRUE(shows_message(r.shot("dragging"), "(499, 430)"));
+}
+
+TEST_P(Commands, PlacingPushesTheCornerSoTheObjectFits) {
+    EditorRun r(GetParam());
+    // Small object 1 is 50 x 40: with the pointer at (10, 10) its corner is held at (49, 39).
+    run_in_editor(r, pick(0, 1) + "move 10 10\nwait 100\nshot pushed\nclick 10 10\nwait 200\n" + kEsc + save_scene("push"));
+    EXPECT_EQ(scene_items(r, "push.dat"), (std::vector<SceneFileItem>{{0, 0, 1}}));
+    Shot pushed = r.shot("pushed");
+    EXPECT_TRUE(shows_message(pushed, "(49, 39)"));
+    // The outline in one of the light greys it cycles through, from (0, 0) to (49, 39).
+    const Rgb corner = pushed.at(49, 20);
+    bool light_grey = false;
+    for (int i = GetParam() == 16 ? 11 : 48; i <= (GetParam() == 16 ? 15 : 63); ++i) {
+        const int g = GetParam() == 16 ? 16 * i : 4 * i;
+        light_grey = light_grey || corner == shown(g, g, g);
+    }
+    EXPECT_TRUE(light_grey) << corner.r;
+    EXPECT_FALSE(pushed.at(0, 20) == kBlack);
+    EXPECT_TRUE(pushed.at(50, 20) == kBlack);
+}
+
+TEST_P(Commands, EscEndsPlacingAndARightClickEndsItSelectingAtOnce) {
+    EditorRun r(GetParam());
+    // Two clicks, two copies; after Esc a click in the work area places nothing.
+    run_in_editor(r, pick(0, 0) + place(100, 100) + place(200, 200) + kEsc + "click 300 300\nwait 200\n" +
+                         save_scene("esc") +
+                         // A right click on the copy just placed ends placing and selects it.
+                         pick(0, 0) + place(300, 300) + right_click(280, 280) + "shot selected\n" + button("Delete") +
+                         save_scene("right"));
+    EXPECT_EQ(scene_items(r, "esc.dat"), (std::vector<SceneFileItem>{{61, 71, 0}, {161, 171, 0}}));
+    EXPECT_EQ(scene_items(r, "right.dat"), (std::vector<SceneFileItem>{{61, 71, 0}, {161, 171, 0}}));
+    // The selection outline (XOR white) on the third copy, whose grey is 40.
+    const int top = GetParam() == 16 ? 15 : 63, v = GetParam() == 16 ? 40 >> 2 : 40;
+    const int g = (GetParam() == 16 ? 16 : 4) * (v ^ top);
+    EXPECT_TRUE(r.shot("selected").at(270, 271) == shown(g, g, g));
+}
+
+TEST_P(Commands, RightClicksStepThroughOverlappingItems) {
+    EditorRun r(GetParam());
+    // Three overlapping copies; two right clicks on the common point select the second.
+    run_in_editor(r, pick(0, 0) + place(100, 100) + place(110, 110) + place(120, 120) + kEsc + right_click(90, 95) +
+                         right_click(90, 95) + button("Delete") + save_scene("second") + right_click(90, 95) +
+                         button("Delete") + save_scene("first") +
+                         // A left press on an item that is not selected moves nothing;
+                         // Delete with nothing selected deletes nothing.
+                         right_click(400, 400) + drag(90, 100, 300, 300) + button("Delete") + save_scene("kept"));
+    EXPECT_EQ(scene_items(r, "second.dat"), (std::vector<SceneFileItem>{{61, 71, 0}, {81, 91, 0}}));
+    EXPECT_EQ(scene_items(r, "first.dat"), (std::vector<SceneFileItem>{{81, 91, 0}}));
+    EXPECT_EQ(scene_items(r, "kept.dat"), (std::vector<SceneFileItem>{{81, 91, 0}}));
+}
+
+TEST_P(Commands, TheTwoHundredAndFiftySeventhItemIsRefused) {
+    EditorRun r(GetParam());
+    std::vector<SceneFileItem> full;
+    for (int i = 0; i < 256; ++i) full.push_back({i % 400, i % 300, 0});
+    write_bytes(r.c + "/VANTINST/OUT/FULL.dat", scene_file(full));
+    run_in_editor(r, load_scene("full") + pick(0, 0) + place(450, 400) + kEsc + save_scene("after"));
+    EXPECT_EQ(scene_items(r, "after.dat"), full);
+}
+
+TEST_P(Commands, ThePickersPagesAndArrows) {
+    EditorRun r(GetParam());
+    run_in_editor(r, option(0) + "shot p30\nclick 475 411\nwait 300\nshot p30down\n" + kCancelPicker +
+                         option(1) + "shot p10\nclick 475 411\nwait 300\nclick 425 411\nwait 300\nmove 200 30\nwait 100\nshot p10clicked\n" +
+                         kCancelPicker + option(4) + "move 475 411\nwait 50\ndown\nwait 100\nshot hold1\nwait 1000\n" +
+                         "shot hold2\nup\nwait 200\n" + kCancelPicker + option(4) + "shot again\n" + kCancelPicker);
+    // 30 objects: 0..23, the down arrow black, the up arrow dark grey; a step shows 6..29.
+    Shot p30 = r.shot("p30");
+    for (int cell = 0; cell < 24; ++cell) EXPECT_TRUE(shows_icon(p30, cell, cell));
+    EXPECT_TRUE(p30.at(425, 412) == dark_grey());
+    EXPECT_TRUE(down_arrow_black(p30));
+    Shot p30down = r.shot("p30down");
+    for (int cell = 0; cell < 24; ++cell) EXPECT_TRUE(shows_icon(p30down, cell, cell + 6));
+    EXPECT_TRUE(up_arrow_black(p30down));
+    EXPECT_TRUE(p30down.at(475, 409) == dark_grey());
+
+    // 10 objects: row 0 full, row 1 four icons and two black cells, rows 2 and 3 black; both
+    // arrows dark grey, and clicking them changes nothing.
+    for (const char* name : {"p10", "p10clicked"}) {
+        SCOPED_TRACE(name);
+        Shot p10 = r.shot(name);
+        for (int cell = 0; cell < 10; ++cell) EXPECT_TRUE(shows_icon(p10, cell, cell));
+        for (int cell = 10; cell < 24; ++cell) EXPECT_TRUE(cell_is_black(p10, cell));
+        EXPECT_TRUE(p10.at(425, 412) == dark_grey());
+        EXPECT_TRUE(p10.at(475, 409) == dark_grey());
+    }
+
+    // Holding the down arrow on 60 objects: one row at once, then after the pause a row each
+    // retrace until the last page (36); pressing the kind again starts at the first page.
+    EXPECT_TRUE(shows_icon(r.shot("hold1"), 0, 6));
+    Shot hold2 = r.shot("hold2");
+    EXPECT_TRUE(shows_icon(hold2, 0, 36));
+    EXPECT_TRUE(shows_icon(hold2, 23, 59));
+    EXPECT_TRUE(shows_icon(r.shot("again"), 0, 0));
+}
+
+TEST_P(Commands, TheBackgroundPickerIgnoresGapsAndCancelsOutside) {
+    EditorRun r(GetParam());
+    run_in_editor(r, pick(0, 0) + place(100, 100) + kEsc + button("Stereogram") + "move 130 155\nwait 100\nshot hover\n" +
+                         "move 195 155\nwait 100\nclick 195 155\nwait 300\nmove 600 30\nwait 100\nshot gap\nclick 30 30\nwait 500\nshot cancelled\n" +
+                         save_scene("same"));
+    Shot hover = r.shot("hover");
+    const Rgb panel = shown(160, 160, 160);
+    EXPECT_TRUE(hover.at(66, 150) == kBlack);         // the hovered thumbnail's frame
+    EXPECT_TRUE(hover.at(196, 150) == panel);         // not the second's
+    EXPECT_FALSE(hover.at(330, 140) == panel);        // three thumbnails in one row
+    EXPECT_TRUE(hover.at(130, 215) == panel);         // and none below
+    Shot gap = r.shot("gap");
+    EXPECT_TRUE(gap.at(66, 150) == panel);            // the gap's click left the picker open
+    EXPECT_TRUE(gap.at(100, 300) == panel);
+    Shot cancelled = r.shot("cancelled");
+    EXPECT_TRUE(cancelled.at(100, 300) == kBlack);      // the work area again
+    EXPECT_FALSE(cancelled.at(80, 85) == kBlack);      // with the scene
+    EXPECT_EQ(scene_items(r, "same.dat"), (std::vector<SceneFileItem>{{61, 71, 0}}));
+}
+
+TEST_P(Commands, SceneFilesThatCannotBeReadLeaveTheScene) {
+    EditorRun r(GetParam());
+    std::string bad_signature = scene_file({{1, 1, 0}});
+    bad_signature[8] = '1';
+    write_bytes(r.c + "/VANTINST/OUT/BADSIG.dat", bad_signature);
+    write_bytes(r.c + "/VANTINST/OUT/BIG.dat", scene_file({{1, 1, 0}}, 257));
+    write_bytes(r.c + "/VANTINST/OUT/NEG.dat", scene_file({{1, 1, 0}}, -1));
+    std::string script = pick(0, 0) + place(100, 100) + kEsc;
+    for (const char* name : {"badsig", "big", "neg", "missing"})
+        script += load_scene(name) + "shot " + name + "\nclick 300 300\nwait 300\n";
+    run_in_editor(r, script + save_scene("after"));
+    for (const char* name : {"badsig", "big", "neg", "missing"}) EXPECT_TRUE(shows_message(r.shot(name), "Could not read file!")) << name;
+    EXPECT_EQ(scene_items(r, "after.dat"), (std::vector<SceneFileItem>{{61, 71, 0}}));
+}
+
+TEST_P(Commands, SavingToADriveThatIsNotThere) {
+    EditorRun r(GetParam());
+    run_in_editor(r, save_scene("A:TEST") + "shot scene\nclick 300 300\nwait 300\n" + save_scene("here") +
+                         button("Stereogram") + "move 130 155\nwait 100\nclick 130 155\nwait 500\n" +
+                         "click 75 463\nwait 800\n" + type_name("A:PIC") + "shot picture\nclick 300 300\nwait 300\n" +
+                         "click 75 463\nwait 800\n" + type_name("pic") + "click 300 300\nwait 500\n");
+    EXPECT_TRUE(shows_message(r.shot("scene"), "Could not create file!"));
+    EXPECT_TRUE(shows_message(r.shot("picture"), "Could not create file!"));
+    EXPECT_EQ(r.out_file("here.dat").size(), 20u);  // back on C: afterwards
+    EXPECT_EQ(r.out_file("pic.bmp").size(), GetParam() == 256 ? 286518u : 142838u);
+}
+
+TEST_P(Commands, PrintOpensThePrintDialogAndPutsTheStereogramBack) {
+    EditorRun r(GetParam());
+    run_in_editor(r, pick(0, 0) + place(200, 200) + kEsc + button("Stereogram") + "move 130 155\nwait 100\n" +
+                         "click 130 155\nwait 500\nmove 600 30\nwait 100\nshot result\nclick 225 463\nwait 800\n" +
+                         "shot print\nclick 395 328\nwait 800\nmove 600 30\nwait 100\nshot after\nclick 300 300\nwait 500\n");
+    Shot result = r.shot("result"), print = r.shot("print"), after = r.shot("after");
+    int differs_in_dialog = 0, differs_after = 0;
+    for (int y = 70; y < 330; ++y)
+        for (int x = 170; x < 390; ++x) {
+            differs_in_dialog += !(print.at(x, y) == result.at(x, y));
+            differs_after += !(after.at(x, y) == result.at(x, y));
+        }
+    EXPECT_GT(differs_in_dialog, 10000);
+    EXPECT_EQ(differs_after, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModes, Commands, ::testing::Values(256, 16));
+
+}  // namespace
