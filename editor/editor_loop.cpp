@@ -180,6 +180,7 @@ void editor_loop(CyoEditor* e) {
 }
 
 void run_editor() {
+    // No line buffer of our own: the in-memory GIF reader keeps one.
     CyoEditor* e = create_cyo_editor(g_screen.colour_count);
     if (!e) return;
     set_editor_palette();

@@ -108,7 +108,8 @@ class RoundTrip : public ::testing::TestWithParam<int> {};
 TEST_P(RoundTrip, StereogramAndSceneSurviveTheWholeRound) {
     const int colours = GetParam();
     EditorRun r(colours);
-    const std::string script = std::string(kIntoEditor) + "shot editor\n" + pick(0, 0) + "move 150 120\nwait 100\nshot placement\n" +
+    const std::string script = std::string(kIntoEditor) + "shot editor\n" + "click 580 38\nwait 400\nmove 60 80\nwait 100\nshot picker\nclick 60 80\nwait 100\n" +
+                               "move 150 120\nwait 100\nshot placement\n" +
                                place(150, 120) + place(300, 200) + kEsc + pick(3, 0) + place(450, 400) + kEsc +
                                right_click(130, 105) + "shot selected\n" + drag(131, 106, 220, 320) + "shot dragged\n" +
                                button("Stereogram") + "move 260 155\nwait 100\nshot backgrounds\nclick 260 155\nwait 500\n" +
@@ -170,6 +171,9 @@ TEST_P(RoundTrip, StereogramAndSceneSurviveTheWholeRound) {
     Shot editor = r.shot("editor");
     EXPECT_TRUE(has_colour(editor, 300, 300, kBlack));
     EXPECT_TRUE(has_colour(editor, 580, 280, kPanelGrey));
+    Shot picker = r.shot("picker");
+    EXPECT_TRUE(has_colour(picker, 25, 60, editor_white(colours)));  // the hovered cell's frame
+    EXPECT_TRUE(has_colour(picker, 101, 60, kBlack));
     Shot placement = r.shot("placement");
     EXPECT_FALSE(placement.at(150, 120) == kBlack);  // the outline's corner follows the pointer
     EXPECT_FALSE(placement.at(111, 91) == kBlack);
