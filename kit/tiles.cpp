@@ -277,11 +277,61 @@ PatternFn shifted_pattern(const std::string& name, float degrees) {
     return [base, degrees](float u, float v) { return hue_shift(base(u, v), degrees); };
 }
 
+// A fine, irregular texture in a few colours: clouded noise under dense small dots. Gallery
+// stereograms want detail at every scale and no structure of their own that repeats inside the
+// tile, or the eye fuses the wrong repeats and the engine's smears show.
+PatternFn fine_texture(std::vector<Rgb> colours, uint32_t seed) {
+    auto dots = scatter(110, 0.8f, 2.3f, colours, seed);
+    return [colours, dots, seed](float u, float v) {
+        float n = tile_noise(u, v, 10, 4, 4, (int)seed);
+        Rgb c = ramp(colours, 0.5f + 0.75f * n);
+        for (const Spot& d : dots) {
+            float dist = std::hypot(wrap_dx(d.x, u), wrap_dy(d.y, v)) - d.r;
+            if (dist < 0.6f) c = mix(c, d.colour, smooth(0.6f, -0.6f, dist));
+        }
+        return c;
+    };
+}
+
+struct Theme {
+    const char* name;
+    std::vector<uint32_t> colours;
+};
+
+const Theme kThemes[] = {
+    {"dream", {0x1a0f3a, 0x4a2a8a, 0xc05ac0, 0xffa0d0, 0xfff0f8}},
+    {"cocktail", {0x06303a, 0x0a8a8a, 0x40e0d0, 0xff4fa0, 0xfff0a0}},
+    {"meadow", {0x1f4a14, 0x4f9a2a, 0xb8d84a, 0xffe060, 0xffffff}},
+    {"matrix", {0x000a04, 0x064a1a, 0x10a040, 0x80ff80, 0xe0ffe0}},
+    {"road", {0x202428, 0x505a66, 0x8a9aaa, 0xe0c040, 0xf0f0f0}},
+    {"desert", {0x4a2a0a, 0x9a6a2a, 0xd8a850, 0xffe0a0, 0x3050a0}},
+    {"sky", {0x0a2a6a, 0x2a6ab0, 0x80b8f0, 0xe0f0ff, 0xffffff}},
+    {"moon", {0x181820, 0x484850, 0x8a8a94, 0xc8c8d0, 0xffffff}},
+    {"night", {0x02041a, 0x101a5a, 0x3a3aa0, 0x9a8af0, 0xfff6c0}},
+    {"gold", {0x3a1000, 0x8a3a00, 0xe08a10, 0xffd040, 0xfff6c0}},
+    {"steel", {0x101018, 0x4a4a5a, 0x9aa0b0, 0xc03030, 0xf0f0f0}},
+    {"glow", {0x2a0a00, 0xa03a00, 0xff9a1a, 0xfff060, 0xffffff}},
+    {"tea", {0x2a1408, 0x7a4a24, 0xc89a60, 0xf0e0c0, 0x4a80d0}},
+    {"garden", {0x0a3a1a, 0x3a8a3a, 0xff6090, 0xffd0e0, 0xb080f0}},
+    {"bone", {0x0a0a0a, 0x3a3530, 0x8a8070, 0xe0d8c8, 0xfffaf0}},
+    {"snack", {0x4a1000, 0xc03a10, 0xf0a020, 0xffe070, 0x60c040}},
+    {"violin", {0x1a0804, 0x6a2a0a, 0xb8621a, 0xf0b060, 0xfff0d0}},
+    {"music", {0x0a0a2a, 0x2a2a8a, 0x6a4ad8, 0x40c0ff, 0xfff0ff}},
+    {"clock", {0x0a2a3a, 0x2a6a8a, 0x70b0c8, 0xe0c060, 0xffffff}},
+};
+
 }  // namespace
 
 PatternFn gallery_pattern(const std::string& name) {
     PatternFn base;
-    if (name == "circuit") base = shifted_pattern("mosaic", 140);
+    for (const Theme& t : kThemes)
+        if (name == t.name) {
+            std::vector<Rgb> colours;
+            for (uint32_t c : t.colours) colours.push_back(hex(c));
+            base = fine_texture(colours, hash3((int)name.size(), name[0] * 31 + name[1], 4242));
+        }
+    if (base) {
+    } else if (name == "circuit") base = shifted_pattern("mosaic", 140);
     else if (name == "sand") base = shifted_pattern("granite", 25);
     else if (name == "clouds") base = shifted_pattern("marble", -15);
     else if (name == "candy2") base = shifted_pattern("candy", 120);
