@@ -128,6 +128,11 @@ Image shade_scene(const DepthScene& s, const ColourAt& plane, float relief_scale
             if (sx < w && sy < h) shadow.at(sx, sy) = std::max(shadow.at(sx, sy), std::min(1.f, 0.35f + z / 90.f));
         }
     shadow = blur(shadow, 9);
+    // Normals from slightly smoothed heights: the reliefs' whole-pixel distance steps would
+    // otherwise show as fine stripes in the light.
+    Mask heights(w, h);
+    for (size_t i = 0; i < heights.a.size(); ++i) heights.a[i] = s.z[i];
+    heights = blur(heights, 2);
     const float lx = -0.55f, ly = -0.6f, lz = 0.58f;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -139,7 +144,7 @@ Image shade_scene(const DepthScene& s, const ColourAt& plane, float relief_scale
             }
             auto zat = [&](int xx, int yy) {
                 xx = std::clamp(xx, 0, w - 1), yy = std::clamp(yy, 0, h - 1);
-                return s.z[(size_t)yy * w + xx] * relief_scale;
+                return heights.a[(size_t)yy * w + xx] * relief_scale;
             };
             float gx = (zat(x + 1, y) - zat(x - 1, y)) / 2, gy = (zat(x, y + 1) - zat(x, y - 1)) / 2;
             float nx = -gx, ny = -gy, nz = 1;

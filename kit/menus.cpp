@@ -249,9 +249,9 @@ MenuPicture main_menu() {
 MenuPicture game_menu() {
     Image base = backdrop(hex(0x0a2418), hex(0x123a2a), 21);
     heading(base, "Games", 92);
-    const char* decor[5] = {"rocket", "dice", "puzzle", "maze", "rocket"};
+    const char* decor[5] = {"rocket", "puzzle", "maze", "puzzle", "rocket"};
     for (int k = 0; k < 5; ++k) draw_emblem(base, decor[k], 40 + k * 120, 172, 120 + k * 120, 252);
-    subheading(base, "Two games of their own, or a stereogram jigsaw", 150);
+    subheading(base, "Play a game, or put a stereogram back together", 150);
     std::vector<Tile> tiles = {
         {{23, 280, 208, 402}, "Game One", "rocket", hex(0x2b6fd6), hex(0x123a80)},
         {{227, 280, 412, 402}, "Game Two", "maze", hex(0x2bb35a), hex(0x105a28)},
