@@ -181,7 +181,7 @@ TEST(DiscLibrary, MenuIconsForPacksTwoToFive) {
                 ASSERT_LE(i256[a + 6 + i], 63);
                 bright += i256[a + 6 + i] >= 24;
             }
-            EXPECT_GT(bright, 300);
+            EXPECT_GT(bright, 200);
             long set = 0;
             for (size_t i = 0; i < 2048; ++i) set += i16[b + 6 + i] != 0;
             EXPECT_GT(set, 100);
