@@ -1,4 +1,5 @@
 // The editor tests' own small title disc and runs of the real program over it.
+#include "support/headless_host.h"
 #include "editor_fixture.h"
 
 #include <dirent.h>
@@ -294,10 +295,7 @@ void write_disc(const std::string& root, const DiscSpec& spec) {
 }
 
 std::string temp_folder(const char* tag) {
-    std::string pattern = std::string("/tmp/vtp-editor-") + tag + "-XXXXXX";
-    char* made = mkdtemp(&pattern[0]);
-    EXPECT_NE(made, nullptr);
-    return pattern;
+    return make_temp_folder((std::string("editor-") + tag).c_str());
 }
 
 void make_folders(const std::string& host_path) {

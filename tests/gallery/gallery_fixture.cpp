@@ -1,4 +1,5 @@
 // Test discs with the gallery's index and pictures, program runs, screenshots read back.
+#include "support/headless_host.h"
 #include "gallery_fixture.h"
 
 #include <fcntl.h>
@@ -88,10 +89,7 @@ std::string read_bytes(const std::string& host_path) {
 }
 
 std::string temp_root(const char* tag) {
-    std::string pattern = std::string("/tmp/vtp-gallery-") + tag + "-XXXXXX";
-    char* made = mkdtemp(&pattern[0]);
-    EXPECT_NE(made, nullptr);
-    return pattern;
+    return make_temp_folder((std::string("gallery-") + tag).c_str());
 }
 
 void write_test_disc(const std::string& disc, const std::vector<DiscEntry>& entries) {

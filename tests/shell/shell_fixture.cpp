@@ -1,4 +1,5 @@
 // Shared fixtures of the shell tests: folders, files, test pictures, screenshots, program runs.
+#include "support/headless_host.h"
 #include "shell_fixture.h"
 
 #include <fcntl.h>
@@ -22,10 +23,7 @@ const char kDefaultConfig[] =
     "PAGES = 1\r\nCOLOUR = NO\r\nFEED = MANUAL\r\nLPT = 1\r\nPAPER = 0\r\nSVGA = NO\r\nEND = NULL\r\n";
 
 std::string temp_folder(const char* tag) {
-    std::string pattern = std::string("/tmp/vtp-shell-") + tag + "-XXXXXX";
-    char* made = mkdtemp(&pattern[0]);
-    EXPECT_NE(made, nullptr);
-    return pattern;
+    return make_temp_folder((std::string("shell-") + tag).c_str());
 }
 
 void make_folders(const std::string& host_path) {

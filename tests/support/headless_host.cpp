@@ -4,12 +4,44 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <vector>
+
+namespace {
+
+// Every folder a test process makes goes when it ends (VTP_KEEP_TEMP=1 keeps them to look at).
+// Only the process that made them removes them: a death test's child must not.
+struct TempFolders {
+    pid_t owner = getpid();
+    std::vector<std::string> paths;
+};
+
+TempFolders& temp_folders() {
+    static TempFolders* t = [] {
+        auto* made = new TempFolders();
+        std::atexit([] {
+            TempFolders& all = temp_folders();
+            const char* keep = std::getenv("VTP_KEEP_TEMP");
+            if (getpid() != all.owner || (keep && *keep == '1')) return;
+            std::error_code ignored;
+            for (const std::string& p : all.paths) std::filesystem::remove_all(p, ignored);
+        });
+        return made;
+    }();
+    return *t;
+}
+
+}  // namespace
 
 std::string make_temp_folder(const char* tag) {
     std::string pattern = std::string("/tmp/vtp-") + tag + "-XXXXXX";
     char* made = mkdtemp(&pattern[0]);
     EXPECT_NE(made, nullptr);
+    if (made) temp_folders().paths.push_back(pattern);
     return pattern;
 }
 
