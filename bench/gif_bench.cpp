@@ -1,12 +1,14 @@
 // GIF decoding and encoding speed, ours against giflib and stb_image on the same pictures.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "display/screen.h"
@@ -179,7 +181,7 @@ void decode_stb(const Sample& s) {
 }
 #endif
 
-// Seconds a call of f takes, best of a few rounds: the peer's figure for the ratios.
+// Seconds a call of f takes, best of a few rounds.
 template <typename F>
 double seconds_per_call(F f) {
     double best = 1e9;
@@ -192,6 +194,23 @@ double seconds_per_call(F f) {
     return best;
 }
 
+// Best times of ours and of the peer, measured in alternating rounds so that both see the
+// same load on a shared machine: the figures for the ratios.
+template <typename F, typename G>
+std::pair<double, double> best_alternating(F ours, G peer) {
+    double best_ours = 1e9, best_peer = 1e9;
+    auto time = [](auto f) {
+        auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 3; ++i) f();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() / 3;
+    };
+    for (int round = 0; round < 20; ++round) {
+        best_ours = std::min(best_ours, time(ours));
+        best_peer = std::min(best_peer, time(peer));
+    }
+    return {best_ours, best_peer};
+}
+
 void report(benchmark::State& state, double ours_seconds, double peer_seconds, const char* peer) {
     state.counters["ns_per_pixel"] = ours_seconds * 1e9 / PIXELS;
     if (peer_seconds > 0) state.counters[std::string("x_faster_than_") + peer] = peer_seconds / ours_seconds;
@@ -201,14 +220,16 @@ void BM_DecodeOursFile(benchmark::State& state) {
     const Sample& s = samples()[size_t(state.range(0))];
     state.SetLabel(s.name);
     for (auto _ : state) decode_ours_file(s);
-    double ours = seconds_per_call([&] { decode_ours_file(s); });
+    auto ours = [&] { decode_ours_file(s); };
 #ifdef VTP_HAVE_GIFLIB
-    report(state, ours, seconds_per_call([&] { decode_giflib(s); }), "giflib");
+    auto giflib = best_alternating(ours, [&] { decode_giflib(s); });
+    report(state, giflib.first, giflib.second, "giflib");
 #else
-    report(state, ours, 0, "");
+    report(state, seconds_per_call(ours), 0, "");
 #endif
 #ifdef VTP_HAVE_STB
-    state.counters["x_faster_than_stb"] = seconds_per_call([&] { decode_stb(s); }) / ours;
+    auto stb = best_alternating(ours, [&] { decode_stb(s); });
+    state.counters["x_faster_than_stb"] = stb.second / stb.first;
 #endif
 }
 
@@ -273,14 +294,14 @@ void BM_EncodeOurs(benchmark::State& state) {
     state.SetLabel(s.name);
     long size = 0;
     for (auto _ : state) size = encode_ours(s);
-    double ours = seconds_per_call([&] { encode_ours(s); });
     state.counters["bytes"] = double(size);
 #ifdef VTP_HAVE_GIFLIB
     long peer_size = encode_giflib(s);
-    report(state, ours, seconds_per_call([&] { encode_giflib(s); }), "giflib");
+    auto times = best_alternating([&] { encode_ours(s); }, [&] { encode_giflib(s); });
+    report(state, times.first, times.second, "giflib");
     state.counters["size_vs_giflib"] = double(size) / double(peer_size);
 #else
-    report(state, ours, 0, "");
+    report(state, seconds_per_call([&] { encode_ours(s); }), 0, "");
 #endif
 }
 
