@@ -17,88 +17,151 @@ static void start_table(GifEncoder* e) {
     e->end_code = 257;
     e->next_code = 258;
     e->code_limit = 512;
+    for (int i = 0; i < e->pairs_made; ++i) e->pair_code[e->pair_made[i]] = 0;
+    e->pairs_made = 0;
     std::memset(e->slots, 0, sizeof e->slots);
+    std::memset(e->last_child, 0, sizeof e->last_child);
 }
 
-// Writes whole pending bytes as one sub-block once 254 or more wait, keeping the partial byte.
-static void flush_block(GifEncoder* e) {
-    int whole = e->bit_count >> 3;  // 254 or 255
-    uint8_t length = uint8_t(whole);
-    write_bytes(e, &length, 1);
-    write_bytes(e, e->block, size_t(whole));
-    uint8_t partial = e->block[whole];
-    std::memset(e->block, 0, sizeof e->block);
-    e->block[0] = partial;
-    e->bit_count &= 7;
-}
+enum { OUTPUT_BATCH = 4096 };
 
-static inline void put_code(GifEncoder* e, unsigned code) {
-    if (e->bit_count >= 254 * 8) flush_block(e);
-    uint8_t* at = e->block + (e->bit_count >> 3);
-    uint32_t word;
-    std::memcpy(&word, at, 4);
-    word |= uint32_t(code) << (e->bit_count & 7);
-    std::memcpy(at, &word, 4);
-    e->bit_count += e->code_size;
-}
-
-static inline unsigned slot_of(uint32_t key) { return (key * 0x9E3779B1u) >> (32 - 13); }
+// Hash of a string's prefix code and its last pixel; any spread will do, the table's contents
+// do not depend on it.
+static inline unsigned slot_of(uint32_t key) { return (key * 0x9E3779B1u) >> (32 - 14); }
 
 static void encode_image(GifEncoder* e) {
     const uint8_t code_size_byte = 8;
     write_bytes(e, &code_size_byte, 1);
-    e->bit_count = 0;
-    std::memset(e->block, 0, sizeof e->block);
     start_table(e);
-    put_code(e, unsigned(e->clear_code));
 
+    // Codes on their way to the file: finished sub-blocks (length byte and bytes) gather in
+    // a buffer written out in batches, the sub-block being filled after them; the bits of a
+    // partly filled byte wait in a 64-bit accumulator. All of it stays in locals, so that a
+    // code costs a few register operations.
+    uint8_t buffer[OUTPUT_BATCH + 256 + 16];
+    uint8_t* block = buffer;            // the length byte of the sub-block being filled
+    uint8_t* block_full = block + 255;  // out reaches it when 254 whole bytes wait
+    uint8_t* out = block + 1;           // where its next whole byte goes
+    uint64_t acc = 0;
+    unsigned acc_bits = 0;  // below 8 between codes
+
+    // A sub-block is closed once 254 or more whole bytes wait, before the next code goes in.
+    auto close_full_block = [&] {
+        *block = uint8_t(out - block - 1);  // 254 or 255
+        block = out;
+        if (block - buffer >= OUTPUT_BATCH) {
+            write_bytes(e, buffer, size_t(block - buffer));
+            block = buffer;
+        }
+        out = block + 1;
+        block_full = block + 255;
+    };
+    auto put = [&](unsigned code, unsigned width) {
+        if (__builtin_expect(out >= block_full, 0)) close_full_block();
+        acc |= uint64_t(code) << acc_bits;
+        acc_bits += width;
+        // Whole bytes move to the block: eight bytes are stored from the first unfinished one,
+        // where the next codes land anyway.
+        std::memcpy(out, &acc, 8);
+        out += acc_bits >> 3;
+        acc >>= acc_bits & ~7u;
+        acc_bits &= 7;
+    };
+
+    put(unsigned(e->clear_code), unsigned(e->code_size));
     const long count = long(e->width) * e->height;
     if (count > 0) {
-        uint32_t* const slots = e->slots;
+        unsigned code_size = unsigned(e->code_size);
+        unsigned next = unsigned(e->next_code);
         unsigned prefix = e->pixels[0];
+        // A string not in the table: its prefix goes out, the string gets the next code, and
+        // at each power of two the codes widen, or at 4096 the table starts again.
+        auto new_string = [&](auto enter) {
+            put(prefix, code_size);
+            const unsigned c = next;
+            if (c <= 4095) {
+                enter(c);
+                next = c + 1;
+            }
+            if (__builtin_expect((c & (c - 1)) == 0, 0)) {  // the limit, 512 doubling to 4096
+                if (code_size == 12) {
+                    put(unsigned(e->clear_code), code_size);
+                    start_table(e);
+                    code_size = 9;
+                    next = 258;
+                } else {
+                    ++code_size;
+                }
+            }
+        };
         for (int row = 0; row < e->height; ++row) {
             if (e->progress && (row % 10 == 0 || row == e->height - 1)) e->progress(row * 100 / e->height);
             const uint8_t* q = e->pixels + long(row) * e->width;
-            const uint8_t* row_end = q + e->width;
+            const uint8_t* const row_end = q + e->width;
             if (row == 0) ++q;
             for (; q < row_end; ++q) {
-                unsigned pixel = *q;
-                uint32_t key = (prefix << 8) | pixel;
+                const unsigned pixel = *q;
+                if (prefix < 256) {
+                    const unsigned pair = prefix << 8 | pixel;
+                    const unsigned code = e->pair_code[pair];
+                    if (code) {
+                        prefix = code;
+                        continue;
+                    }
+                    new_string([&](unsigned c) {
+                        e->pair_code[pair] = uint16_t(c);
+                        e->pair_made[e->pairs_made++] = uint16_t(pair);
+                    });
+                    prefix = pixel;
+                    continue;
+                }
+                const uint32_t tag = (pixel + 1) << 12;
+                const uint32_t known = e->last_child[prefix];
+                if ((known & ~0xFFFu) == tag) {
+                    prefix = known & 0xFFF;
+                    continue;
+                }
+                const uint32_t key = (prefix << 8) | pixel;
                 unsigned h = slot_of(key);
                 uint32_t slot;
-                while ((slot = slots[h]) != 0 && (slot >> 12) != key) h = (h + 1) & (GIF_HASH_SLOTS - 1);
+                while ((slot = e->slots[h]) != 0 && (slot >> 12) != key) h = (h + 1) & (GIF_HASH_SLOTS - 1);
                 if (slot) {
+                    e->last_child[prefix] = tag | (slot & 0xFFF);
                     prefix = slot & 0xFFF;
                     continue;
                 }
-                put_code(e, prefix);
-                int c = e->next_code;
-                if (c <= 4095) {
-                    slots[h] = (key << 12) | uint32_t(c);
-                    e->next_code = c + 1;
-                }
-                if (c == e->code_limit) {
-                    if (e->code_size == 12) {
-                        put_code(e, unsigned(e->clear_code));
-                        start_table(e);
-                    } else {
-                        ++e->code_size;
-                        e->code_limit *= 2;
-                    }
-                }
+                new_string([&](unsigned c) {
+                    e->slots[h] = (key << 12) | c;
+                    e->last_child[prefix] = tag | c;
+                });
                 prefix = pixel;
             }
         }
-        put_code(e, prefix);
+        put(prefix, code_size);
+        e->code_size = int(code_size);
+        e->next_code = int(next);
+        e->code_limit = 1 << code_size;
     }
-    put_code(e, unsigned(e->end_code));
-    if (e->bit_count > 0) {
-        uint8_t length = uint8_t((e->bit_count + 7) / 8);
-        write_bytes(e, &length, 1);
-        write_bytes(e, e->block, length);
+    put(unsigned(e->end_code), unsigned(e->code_size));
+
+    // The last sub-block with the partly filled byte, and the empty one that ends the data.
+    uint8_t* last = out;
+    if (acc_bits) *last++ = uint8_t(acc);
+    size_t pending = size_t(last - block - 1);
+    if (pending > 255) {
+        // The end code can leave 256 bytes, one more than a length byte counts: the last byte
+        // gets a sub-block of its own rather than a length of 0 that would cut the data short.
+        block[257] = block[256];
+        block[256] = 1;
+        pending = 255;
+        last = block + 258;
     }
-    const uint8_t terminator = 0;
-    write_bytes(e, &terminator, 1);
+    if (pending) {
+        *block = uint8_t(pending);
+        block = last;
+    }
+    *block++ = 0;
+    write_bytes(e, buffer, size_t(block - buffer));
 }
 
 static void put_u16(uint8_t* at, int value) {

@@ -5,7 +5,7 @@
 struct DosFile;
 struct Palette;
 
-enum { GIF_HASH_SLOTS = 8192 };
+enum { GIF_HASH_SLOTS = 16384 };
 
 struct GifEncoder {
     DosFile* file = nullptr;
@@ -15,12 +15,18 @@ struct GifEncoder {
     int clear_code = 256, end_code = 257;
     int next_code = 258;
     int code_limit = 512;
-    uint8_t block[260] = {};  // codes packed least significant bit first
-    int bit_count = 0;
     bool write_failed = false;
-    // The string table, hashed: each slot holds prefix << 20 | suffix << 12 | code, or 0 when
-    // empty. With at most 3838 strings in 8192 slots a probe is short and always ends.
+    // The string table. A string of two pixels is found directly: pair_code[first << 8 | second]
+    // is its code or 0, and pair_made lists the pairs entered, so that a clear undoes only them.
+    uint16_t pair_code[256 * 256] = {};
+    uint16_t pair_made[4096] = {};
+    int pairs_made = 0;
+    // Longer strings are hashed: each slot holds prefix << 20 | pixel << 12 | code, or 0 when
+    // empty. With at most 3838 strings in 16384 slots a probe is short and always ends.
     uint32_t slots[GIF_HASH_SLOTS] = {};
+    // For each code, the string found or made last with it as prefix: (pixel + 1) << 12 | code,
+    // or 0. Runs of one colour find their strings here without hashing.
+    uint32_t last_child[4096] = {};
     void (*progress)(int percent) = nullptr;  // the caller's progress bar, 0..100
 };
 

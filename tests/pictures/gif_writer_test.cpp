@@ -130,6 +130,24 @@ TEST(GifWriter, FullTableClearsWithTwelveBitsAndRestartsAtNine) {
     EXPECT_EQ(d.pixels, pixels);
 }
 
+TEST(GifWriter, EndCodeSpillingPastAFullSubBlockGetsOneOfItsOwn) {
+    // This picture ends with 253 whole bytes and 5 bits waiting when the 12-bit end code goes
+    // in: 256 bytes, one more than a sub-block holds.
+    const int w = 34, h = 37;
+    Bytes pixels = pattern_pixels(w, h, 256, 1);
+    Bytes gif = encode(pixels, w, h);
+    std::vector<size_t> lengths;
+    for (size_t i = 13 + 768 + 11; gif[i] != 0; i += gif[i] + 1u) lengths.push_back(gif[i]);
+    ASSERT_GE(lengths.size(), 2u);
+    EXPECT_EQ(lengths[lengths.size() - 2], 255u);
+    EXPECT_EQ(lengths.back(), 1u);
+    EXPECT_EQ(gif.back(), 0x3B);
+    for (const Decoded& d : {decode_memory(gif), decode_bytes_as_file(gif)}) {
+        EXPECT_EQ(d.result, GIF_SUCCESS);
+        EXPECT_EQ(d.pixels, pixels);
+    }
+}
+
 TEST(GifWriter, ColourTableKeepsTheLowByte) {
     Palette p{};
     p.rgb[0][0] = 300;
