@@ -60,6 +60,66 @@ TEST(GifReader, ShortInterlacedPicturesSkipEmptyPasses) {
     }
 }
 
+TEST(GifReader, LongStringsCrossRowEndsInBothOrders) {
+    // One colour makes strings grow by a byte a code (and every other code names the entry not
+    // yet made); a short period gives lengths around the eight-byte pieces strings are kept in.
+    struct Case {
+        int width, height, period;
+    } cases[] = {{1, 90, 1}, {3, 40, 1}, {8, 30, 1}, {9, 33, 1}, {17, 40, 3}, {64, 200, 1}, {7, 60, 9}, {300, 80, 8}};
+    for (const Case& c : cases) {
+        Bytes pixels(size_t(c.width) * size_t(c.height));
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(40 + (i % size_t(c.period)) * 3);
+        for (bool interlaced : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " period " << c.period
+                                            << (interlaced ? " interlaced" : ""));
+            expect_both(simple_gif(c.width, c.height, pixels, interlaced), GIF_SUCCESS, &pixels);
+        }
+    }
+    // Strings over a thousand bytes, many rows long, in a picture that never clears.
+    Bytes flat(1000 * 1000, 7);
+    GifBuild b;
+    b.width = 1000;
+    b.height = 1000;
+    Bytes gif = gif_header(b);
+    Bytes image = {0x2C, 0, 0, 0, 0, 0xE8, 0x03, 0xE8, 0x03, 0, 8};
+    Bytes data = sub_blocks(lzw_encode(flat, 8, false));
+    image.insert(image.end(), data.begin(), data.end());
+    gif.insert(gif.end(), image.begin(), image.end());
+    gif.push_back(0x3B);
+    expect_both(gif, GIF_SUCCESS, &flat);
+}
+
+TEST(GifReader, SubBlocksAreReadOnlyAsCodesNeedThem) {
+    Bytes pixels = pattern_pixels(23, 19, 256, 8);
+    Bytes data = lzw_encode(pixels, 8);
+    size_t exact = 255;  // the end code in the last byte of a full sub-block
+    while (data.size() % exact) --exact;
+    ASSERT_GT(exact, 9u);
+    for (size_t block_size : {size_t(1), size_t(2), size_t(3), size_t(7), size_t(8), size_t(9), size_t(254), exact}) {
+        SCOPED_TRACE(block_size);
+        GifBuild b;
+        b.width = 23;
+        b.height = 19;
+        Bytes gif = gif_header(b);
+        Bytes image = {0x2C, 0, 0, 0, 0, 23, 0, 19, 0, 0, 8};
+        Bytes blocks = sub_blocks(data, block_size);
+        image.insert(image.end(), blocks.begin(), blocks.end());
+        gif.insert(gif.end(), image.begin(), image.end());
+        expect_both(gif, GIF_SUCCESS, &pixels);
+        // A sub-block after the one that holds the end code is never read as image data: its
+        // length byte 0x2C is taken for the next image, whose code size 1 gives 7.
+        gif.pop_back();  // the terminator
+        Bytes stray(1 + 0x2C, 0);
+        stray[0] = 0x2C;
+        stray[5] = 1;
+        stray[7] = 1;
+        stray[10] = 1;  // code size
+        gif.insert(gif.end(), stray.begin(), stray.end());
+        gif.push_back(0);
+        expect_both(gif, GIF_BAD_CODE_SIZE);
+    }
+}
+
 TEST(GifReader, LocalColourTableReplacesTheGlobalOne) {
     GifBuild b;
     b.width = 4;
