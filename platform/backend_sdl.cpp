@@ -177,7 +177,7 @@ void poll_sdl() {
             }
             case SDL_KEYDOWN: {
                 g.key_mods = key_mods_from(e.key.keysym.mod);
-                const KeyPress k = key_press_codes(e.key.keysym.sym, g.key_mods);
+                const KeyPress k = key_press_codes(host_key_from_sdl(e.key.keysym.sym), g.key_mods);
                 if (k.toggle_full_screen && !e.key.repeat) toggle_full_screen();
                 for (int i = 0; i < k.count; ++i) host_input_push_key(k.codes[i]);
                 break;

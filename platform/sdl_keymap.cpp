@@ -53,18 +53,18 @@ struct Extended {
     int scan;
 };
 const Extended kExtended[] = {
-    {SDLK_DELETE, 0x53}, {SDLK_HOME, 0x47},   {SDLK_END, 0x4F},    {SDLK_PAGEUP, 0x49},
-    {SDLK_PAGEDOWN, 0x51}, {SDLK_INSERT, 0x52}, {SDLK_UP, 0x48},   {SDLK_LEFT, 0x4B},
-    {SDLK_RIGHT, 0x4D},  {SDLK_DOWN, 0x50},   {SDLK_F1, 0x3B},     {SDLK_F2, 0x3C},
-    {SDLK_F3, 0x3D},     {SDLK_F4, 0x3E},     {SDLK_F5, 0x3F},     {SDLK_F6, 0x40},
-    {SDLK_F7, 0x41},     {SDLK_F8, 0x42},     {SDLK_F9, 0x43},     {SDLK_F10, 0x44},
-    {SDLK_F11, 0x85},    {SDLK_F12, 0x86},
+    {HOSTKEY_DELETE, 0x53}, {HOSTKEY_HOME, 0x47},   {HOSTKEY_END, 0x4F},    {HOSTKEY_PAGEUP, 0x49},
+    {HOSTKEY_PAGEDOWN, 0x51}, {HOSTKEY_INSERT, 0x52}, {HOSTKEY_UP, 0x48},   {HOSTKEY_LEFT, 0x4B},
+    {HOSTKEY_RIGHT, 0x4D},  {HOSTKEY_DOWN, 0x50},   {HOSTKEY_F1, 0x3B},     {HOSTKEY_F2, 0x3C},
+    {HOSTKEY_F3, 0x3D},     {HOSTKEY_F4, 0x3E},     {HOSTKEY_F5, 0x3F},     {HOSTKEY_F6, 0x40},
+    {HOSTKEY_F7, 0x41},     {HOSTKEY_F8, 0x42},     {HOSTKEY_F9, 0x43},     {HOSTKEY_F10, 0x44},
+    {HOSTKEY_F11, 0x85},    {HOSTKEY_F12, 0x86},
 };
 
 // The keypad's second meaning, as with Num Lock off on the PC.
 const Extended kKeypad[] = {
-    {SDLK_KP_7, 0x47}, {SDLK_KP_8, 0x48}, {SDLK_KP_9, 0x49}, {SDLK_KP_4, 0x4B}, {SDLK_KP_6, 0x4D},
-    {SDLK_KP_1, 0x4F}, {SDLK_KP_2, 0x50}, {SDLK_KP_3, 0x51}, {SDLK_KP_0, 0x52}, {SDLK_KP_PERIOD, 0x53},
+    {HOSTKEY_KP_7, 0x47}, {HOSTKEY_KP_8, 0x48}, {HOSTKEY_KP_9, 0x49}, {HOSTKEY_KP_4, 0x4B}, {HOSTKEY_KP_6, 0x4D},
+    {HOSTKEY_KP_1, 0x4F}, {HOSTKEY_KP_2, 0x50}, {HOSTKEY_KP_3, 0x51}, {HOSTKEY_KP_0, 0x52}, {HOSTKEY_KP_PERIOD, 0x53},
 };
 
 KeyPress one(int code) {
@@ -83,20 +83,39 @@ KeyPress extended(int scan) {
 
 }  // namespace
 
+int host_key_from_sdl(int sdl_keycode) {
+    static const struct {
+        int sdl, host;
+    } kKeys[] = {
+        {SDLK_RETURN, HOSTKEY_RETURN},     {SDLK_KP_ENTER, HOSTKEY_KP_ENTER}, {SDLK_ESCAPE, HOSTKEY_ESCAPE},
+        {SDLK_BACKSPACE, HOSTKEY_BACKSPACE}, {SDLK_TAB, HOSTKEY_TAB},         {SDLK_DELETE, HOSTKEY_DELETE},
+        {SDLK_HOME, HOSTKEY_HOME},         {SDLK_END, HOSTKEY_END},           {SDLK_PAGEUP, HOSTKEY_PAGEUP},
+        {SDLK_PAGEDOWN, HOSTKEY_PAGEDOWN}, {SDLK_INSERT, HOSTKEY_INSERT},     {SDLK_UP, HOSTKEY_UP},
+        {SDLK_LEFT, HOSTKEY_LEFT},         {SDLK_RIGHT, HOSTKEY_RIGHT},       {SDLK_DOWN, HOSTKEY_DOWN},
+        {SDLK_F11, HOSTKEY_F11},           {SDLK_F12, HOSTKEY_F12},           {SDLK_KP_0, HOSTKEY_KP_0},
+        {SDLK_KP_PERIOD, HOSTKEY_KP_PERIOD},
+    };
+    for (const auto& k : kKeys)
+        if (k.sdl == sdl_keycode) return k.host;
+    if (sdl_keycode >= SDLK_F1 && sdl_keycode <= SDLK_F10) return HOSTKEY_F1 + (sdl_keycode - SDLK_F1);
+    if (sdl_keycode >= SDLK_KP_1 && sdl_keycode <= SDLK_KP_9) return HOSTKEY_KP_1 + (sdl_keycode - SDLK_KP_1);
+    return HOSTKEY_OTHER;
+}
+
 KeyPress key_press_codes(int keycode, int keymods) {
     const bool alt = keymods & (KEYMOD_ALT | KEYMOD_ALTGR);
     switch (keycode) {
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
+        case HOSTKEY_RETURN:
+        case HOSTKEY_KP_ENTER:
             if (alt) {
                 KeyPress k;
                 k.toggle_full_screen = true;
                 return k;
             }
             return one(13);
-        case SDLK_ESCAPE: return one(27);
-        case SDLK_BACKSPACE: return one(8);
-        case SDLK_TAB: return (keymods & KEYMOD_SHIFT) ? extended(0x0F) : one(9);
+        case HOSTKEY_ESCAPE: return one(27);
+        case HOSTKEY_BACKSPACE: return one(8);
+        case HOSTKEY_TAB: return (keymods & KEYMOD_SHIFT) ? extended(0x0F) : one(9);
         default: break;
     }
     for (const Extended& e : kExtended)

@@ -16,9 +16,24 @@ struct KeyPress {
     bool toggle_full_screen = false;
 };
 
-// A key going down (or repeating), by SDL keycode. Printable keys give nothing here:
-// their characters come as text, so the user's keyboard layout holds.
-KeyPress key_press_codes(int sdl_keycode, int keymods);
+// The keys that mean something to the BIOS keyboard beyond the text they type.
+enum HostKey {
+    HOSTKEY_OTHER = 0,  // printable and modifier keys: their characters come as text
+    HOSTKEY_RETURN, HOSTKEY_KP_ENTER, HOSTKEY_ESCAPE, HOSTKEY_BACKSPACE, HOSTKEY_TAB,
+    HOSTKEY_DELETE, HOSTKEY_HOME, HOSTKEY_END, HOSTKEY_PAGEUP, HOSTKEY_PAGEDOWN, HOSTKEY_INSERT,
+    HOSTKEY_UP, HOSTKEY_LEFT, HOSTKEY_RIGHT, HOSTKEY_DOWN,
+    HOSTKEY_F1, HOSTKEY_F2, HOSTKEY_F3, HOSTKEY_F4, HOSTKEY_F5, HOSTKEY_F6,
+    HOSTKEY_F7, HOSTKEY_F8, HOSTKEY_F9, HOSTKEY_F10, HOSTKEY_F11, HOSTKEY_F12,
+    HOSTKEY_KP_0, HOSTKEY_KP_1, HOSTKEY_KP_2, HOSTKEY_KP_3, HOSTKEY_KP_4,
+    HOSTKEY_KP_5, HOSTKEY_KP_6, HOSTKEY_KP_7, HOSTKEY_KP_8, HOSTKEY_KP_9, HOSTKEY_KP_PERIOD,
+};
+
+// The HostKey of an SDL keycode (HOSTKEY_OTHER for every key not named above).
+int host_key_from_sdl(int sdl_keycode);
+
+// A key going down (or repeating). Printable keys give nothing here: their characters come
+// as text, so the user's keyboard layout holds.
+KeyPress key_press_codes(int host_key, int keymods);
 
 // Whether typed text is taken while these modifiers are held.
 bool text_allowed(int keymods);

@@ -1,8 +1,6 @@
 // Key presses and typed text as BIOS key codes.
 #include <gtest/gtest.h>
 
-#include <SDL_keycode.h>
-
 #include <string>
 #include <vector>
 
@@ -26,34 +24,33 @@ std::vector<int> typed(const std::string& utf8, int max = 64) {
 
 TEST(SdlKeymap, KeyPressesGiveAsciiOrExtendedCodes) {
     struct Case { int keycode, mods; std::vector<int> codes; } cases[] = {
-        {SDLK_RETURN, 0, {13}},          {SDLK_KP_ENTER, 0, {13}},       {SDLK_ESCAPE, 0, {27}},
-        {SDLK_BACKSPACE, 0, {8}},        {SDLK_TAB, 0, {9}},             {SDLK_TAB, KEYMOD_SHIFT, {0, 0x0F}},
-        {SDLK_DELETE, 0, {0, 0x53}},     {SDLK_HOME, 0, {0, 0x47}},      {SDLK_END, 0, {0, 0x4F}},
-        {SDLK_PAGEUP, 0, {0, 0x49}},     {SDLK_PAGEDOWN, 0, {0, 0x51}},  {SDLK_INSERT, 0, {0, 0x52}},
-        {SDLK_UP, 0, {0, 0x48}},         {SDLK_LEFT, 0, {0, 0x4B}},      {SDLK_RIGHT, 0, {0, 0x4D}},
-        {SDLK_DOWN, 0, {0, 0x50}},       {SDLK_F1, 0, {0, 0x3B}},        {SDLK_F10, 0, {0, 0x44}},
-        {SDLK_F11, 0, {0, 0x85}},        {SDLK_F12, 0, {0, 0x86}},
-        {SDLK_UP, KEYMOD_SHIFT | KEYMOD_CTRL, {0, 0x48}},
+        {HOSTKEY_RETURN, 0, {13}},          {HOSTKEY_KP_ENTER, 0, {13}},       {HOSTKEY_ESCAPE, 0, {27}},
+        {HOSTKEY_BACKSPACE, 0, {8}},        {HOSTKEY_TAB, 0, {9}},             {HOSTKEY_TAB, KEYMOD_SHIFT, {0, 0x0F}},
+        {HOSTKEY_DELETE, 0, {0, 0x53}},     {HOSTKEY_HOME, 0, {0, 0x47}},      {HOSTKEY_END, 0, {0, 0x4F}},
+        {HOSTKEY_PAGEUP, 0, {0, 0x49}},     {HOSTKEY_PAGEDOWN, 0, {0, 0x51}},  {HOSTKEY_INSERT, 0, {0, 0x52}},
+        {HOSTKEY_UP, 0, {0, 0x48}},         {HOSTKEY_LEFT, 0, {0, 0x4B}},      {HOSTKEY_RIGHT, 0, {0, 0x4D}},
+        {HOSTKEY_DOWN, 0, {0, 0x50}},       {HOSTKEY_F1, 0, {0, 0x3B}},        {HOSTKEY_F10, 0, {0, 0x44}},
+        {HOSTKEY_F11, 0, {0, 0x85}},        {HOSTKEY_F12, 0, {0, 0x86}},
+        {HOSTKEY_UP, KEYMOD_SHIFT | KEYMOD_CTRL, {0, 0x48}},
         // The keypad without Num Lock moves; with it, its digits come as text.
-        {SDLK_KP_8, 0, {0, 0x48}},       {SDLK_KP_PERIOD, 0, {0, 0x53}}, {SDLK_KP_0, 0, {0, 0x52}},
-        {SDLK_KP_8, KEYMOD_NUMLOCK, {}}, {SDLK_KP_PERIOD, KEYMOD_NUMLOCK, {}},
+        {HOSTKEY_KP_8, 0, {0, 0x48}},       {HOSTKEY_KP_PERIOD, 0, {0, 0x53}}, {HOSTKEY_KP_0, 0, {0, 0x52}},
+        {HOSTKEY_KP_8, KEYMOD_NUMLOCK, {}}, {HOSTKEY_KP_PERIOD, KEYMOD_NUMLOCK, {}},
         // Printable keys give nothing here: their characters come as text.
-        {SDLK_a, 0, {}}, {SDLK_a, KEYMOD_CTRL, {}}, {SDLK_SPACE, 0, {}}, {SDLK_1, 0, {}},
-        {SDLK_LSHIFT, 0, {}}, {SDLK_LALT, 0, {}},
+        {HOSTKEY_OTHER, 0, {}}, {HOSTKEY_OTHER, KEYMOD_CTRL, {}}, {HOSTKEY_OTHER, KEYMOD_SHIFT, {}},
     };
     for (const Case& c : cases) EXPECT_EQ(press(c.keycode, c.mods), c.codes) << "keycode " << c.keycode;
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(press(SDLK_F1 + i), (std::vector<int>{0, 0x3B + i}));
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(press(HOSTKEY_F1 + i), (std::vector<int>{0, 0x3B + i}));
 }
 
 TEST(SdlKeymap, AltEnterTogglesFullScreenAndTypesNothing) {
     for (int mods : {int(KEYMOD_ALT), int(KEYMOD_ALTGR), KEYMOD_ALT | KEYMOD_SHIFT}) {
-        for (int keycode : {int(SDLK_RETURN), int(SDLK_KP_ENTER)}) {
+        for (int keycode : {int(HOSTKEY_RETURN), int(HOSTKEY_KP_ENTER)}) {
             KeyPress k = key_press_codes(keycode, mods);
             EXPECT_TRUE(k.toggle_full_screen);
             EXPECT_EQ(k.count, 0);
         }
     }
-    EXPECT_FALSE(key_press_codes(SDLK_RETURN, KEYMOD_CTRL).toggle_full_screen);
+    EXPECT_FALSE(key_press_codes(HOSTKEY_RETURN, KEYMOD_CTRL).toggle_full_screen);
 }
 
 TEST(SdlKeymap, TextIsRefusedWhileAltOrCtrlIsHeld) {
