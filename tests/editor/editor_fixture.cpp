@@ -1,21 +1,18 @@
 // The editor tests' own small title disc and runs of the real program over it.
-#include "support/headless_host.h"
 #include "editor_fixture.h"
 
+#include "support/headless_host.h"
+
 #include <dirent.h>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <png.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <strings.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <fstream>
 #include <sstream>
 
-extern char** environ;
 
 namespace {
 
@@ -298,27 +295,9 @@ std::string temp_folder(const char* tag) {
     return make_temp_folder((std::string("editor-") + tag).c_str());
 }
 
-void make_folders(const std::string& host_path) {
-    for (size_t i = 1; i <= host_path.size(); ++i)
-        if (i == host_path.size() || host_path[i] == '/') mkdir(host_path.substr(0, i).c_str(), 0755);
-}
 
-void write_bytes(const std::string& host_path, const std::string& bytes) {
-    std::ofstream out(host_path, std::ios::binary);
-    out << bytes;
-}
 
-std::string read_bytes(const std::string& host_path) {
-    std::ifstream in(host_path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
-bool host_file_exists(const std::string& host_path) {
-    struct stat st;
-    return stat(host_path.c_str(), &st) == 0;
-}
 
 std::string find_host_file(const std::string& folder, const std::string& name) {
     DIR* d = opendir(folder.c_str());
@@ -337,14 +316,7 @@ Rgb Shot::at(int x, int y) const {
 }
 
 bool read_shot(const std::string& png_path, Shot* shot) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, png_path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    shot->width = int(image.width);
-    shot->height = int(image.height);
-    shot->rgb.assign(PNG_IMAGE_SIZE(image), 0);
-    return png_image_finish_read(&image, nullptr, shot->rgb.data(), 0, nullptr) != 0;
+    return read_png_rgb(png_path, &shot->width, &shot->height, &shot->rgb);
 }
 
 Rgb shown(int r, int g, int b) {
@@ -370,28 +342,11 @@ RunResult EditorRun::run(const std::string& script) {
     RunResult result;
 #ifdef VTP_BIN_vantapol
     const std::string script_path = root + "/script.txt";
-    const std::string out_path = root + "/stdout.txt";
-    const std::string err_path = root + "/stderr.txt";
     write_bytes(script_path, script);
     std::vector<std::string> args = {VTP_BIN_vantapol, "--headless", "--script=" + script_path,
                                      "--drive=C:" + c, "--drive=D:" + disc, "--start=C:\\VANTINST",
                                      "--shots=" + shots, "--no-sound"};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.out = read_bytes(out_path);
-    result.err = read_bytes(err_path);
+    result = run_program(args, root);
 #else
     (void)script;
     ADD_FAILURE() << "the vantapol binary is not built";

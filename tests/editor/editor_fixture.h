@@ -1,6 +1,7 @@
 // The editor tests' own small title disc: shell pictures, backgrounds, packs and icons, and runs
 // of the real program over it.
 #pragma once
+#include "support/host_files.h"
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -42,10 +43,6 @@ int tile_pixel(int b, int x, int y, int colours);
 int thumbnail_pixel(int b, int x, int y);
 
 std::string temp_folder(const char* tag);
-void make_folders(const std::string& host_path);
-void write_bytes(const std::string& host_path, const std::string& bytes);
-std::string read_bytes(const std::string& host_path);
-bool host_file_exists(const std::string& host_path);
 // The host file in folder whose name matches case-insensitively, or "".
 std::string find_host_file(const std::string& folder, const std::string& name);
 
@@ -62,10 +59,6 @@ bool read_shot(const std::string& png_path, Shot* shot);
 // The display's 6-bit form of a colour as the screenshot shows it.
 Rgb shown(int r, int g, int b);
 
-struct RunResult {
-    int status = -1;
-    std::string out, err;
-};
 
 // One program run over a fresh C: and the test disc as D:, 16 or 256 colours.
 struct EditorRun {

@@ -1,14 +1,12 @@
 // Test discs with the gallery's index and pictures, program runs, screenshots read back.
-#include "support/headless_host.h"
 #include "gallery_fixture.h"
 
-#include <fcntl.h>
+#include "support/headless_host.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <fstream>
 #include <memory>
@@ -19,7 +17,6 @@
 #include "platform/dos.h"
 #include "platform/font8x8.h"
 
-extern char** environ;
 
 const char kPastLoader[] = "wait 100\nclick 320 240\nwait 500\n";
 const char kLeaveTitle[] = "click 320 440\nwait 1000\nclick 550 460\nwait 1000\n";
@@ -71,22 +68,8 @@ int picture_pixel(int picture, int x, int y) {
     return 4 + int(h % 12);
 }
 
-void make_folders(const std::string& host_path) {
-    for (size_t i = 1; i <= host_path.size(); ++i)
-        if (i == host_path.size() || host_path[i] == '/') mkdir(host_path.substr(0, i).c_str(), 0755);
-}
 
-void write_bytes(const std::string& host_path, const std::string& bytes) {
-    std::ofstream out(host_path, std::ios::binary);
-    out << bytes;
-}
 
-std::string read_bytes(const std::string& host_path) {
-    std::ifstream in(host_path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
 std::string temp_root(const char* tag) {
     return make_temp_folder((std::string("gallery-") + tag).c_str());
@@ -129,14 +112,7 @@ Rgb Shot::at(int x, int y) const {
 }
 
 bool read_shot(const std::string& png_path, Shot* shot) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, png_path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    shot->width = image.width;
-    shot->height = image.height;
-    shot->rgb.assign(PNG_IMAGE_SIZE(image), 0);
-    return png_image_finish_read(&image, nullptr, shot->rgb.data(), 0, nullptr) != 0;
+    return read_png_rgb(png_path, &shot->width, &shot->height, &shot->rgb);
 }
 
 std::string picture_difference(const Shot& shot, int picture, int x1, int y1, int x2, int y2) {
@@ -174,27 +150,10 @@ RunResult run_vantapol(const std::vector<std::string>& arguments, const std::str
     RunResult result;
 #ifdef VTP_BIN_vantapol
     const std::string script_path = work_folder + "/script.txt";
-    const std::string out_path = work_folder + "/stdout.txt";
-    const std::string err_path = work_folder + "/stderr.txt";
     write_bytes(script_path, script);
     std::vector<std::string> args = {VTP_BIN_vantapol, "--headless", "--no-sound", "--script=" + script_path};
     args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.out = read_bytes(out_path);
-    result.err = read_bytes(err_path);
+    result = run_program(args, work_folder);
 #else
     (void)arguments;
     (void)script;

@@ -1,5 +1,6 @@
 // Test discs with the gallery's index and pictures, program runs, screenshots read back.
 #pragma once
+#include "support/host_files.h"
 #include <string>
 #include <vector>
 
@@ -27,9 +28,6 @@ enum { SECOND_PICTURE = 100 };
 void write_test_disc(const std::string& disc, const std::vector<DiscEntry>& entries);
 enum { LOADER_COLOUR = 4, MAIN_MENU_COLOUR = 5, EXIT_COLOUR = 6, GAME_MENU_COLOUR = 7, JIGSAW_MENU_COLOUR = 8 };
 
-void make_folders(const std::string& host_path);
-void write_bytes(const std::string& host_path, const std::string& bytes);
-std::string read_bytes(const std::string& host_path);
 std::string temp_root(const char* tag);
 
 struct Shot {
@@ -48,10 +46,6 @@ std::string shot_difference(const Shot& a, const Shot& b, int x1, int y1, int x2
 // Text of the 8x8 font in one colour over a plain background, as draw_text puts it.
 bool shows_text(const Shot& shot, const std::string& text, int x, int y, Rgb ink, Rgb paper);
 
-struct RunResult {
-    int status = -1;
-    std::string out, err;
-};
 // The vantapol binary, headless with the script; arguments after the host's.
 RunResult run_vantapol(const std::vector<std::string>& arguments, const std::string& script,
                        const std::string& work_folder);

@@ -1,21 +1,18 @@
 // Shared fixtures of the shell tests: folders, files, test pictures, screenshots, program runs.
-#include "support/headless_host.h"
 #include "shell_fixture.h"
 
-#include <fcntl.h>
+#include "support/headless_host.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "platform/host.h"
 
-extern char** environ;
 
 const char kDefaultConfig[] =
     "SOUND_SYSTEM = 0\r\nSOUND_QUALITY = 3\r\nVOLUME = 180\r\nMEDIA = 1\r\nSOURCE_DRIVE = D\r\n"
@@ -26,27 +23,9 @@ std::string temp_folder(const char* tag) {
     return make_temp_folder((std::string("shell-") + tag).c_str());
 }
 
-void make_folders(const std::string& host_path) {
-    for (size_t i = 1; i <= host_path.size(); ++i)
-        if (i == host_path.size() || host_path[i] == '/') mkdir(host_path.substr(0, i).c_str(), 0755);
-}
 
-void write_bytes(const std::string& host_path, const std::string& bytes) {
-    std::ofstream out(host_path, std::ios::binary);
-    out << bytes;
-}
 
-std::string read_bytes(const std::string& host_path) {
-    std::ifstream in(host_path, std::ios::binary);
-    std::stringstream all;
-    all << in.rdbuf();
-    return all.str();
-}
 
-bool host_file_exists(const std::string& host_path) {
-    struct stat st;
-    return stat(host_path.c_str(), &st) == 0;
-}
 
 void start_dos(const std::string& c_folder) {
     host_stop();
@@ -132,15 +111,7 @@ Rgb Shot::at(int x, int y) const {
 }
 
 bool read_shot(const std::string& png_path, Shot* shot) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, png_path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    shot->width = image.width;
-    shot->height = image.height;
-    shot->rgb.assign(PNG_IMAGE_SIZE(image), 0);
-    if (!png_image_finish_read(&image, nullptr, shot->rgb.data(), 0, nullptr)) return false;
-    return true;
+    return read_png_rgb(png_path, &shot->width, &shot->height, &shot->rgb);
 }
 
 RunResult run_vantapol_binary(const std::vector<std::string>& arguments, const std::string& script,
@@ -148,27 +119,10 @@ RunResult run_vantapol_binary(const std::vector<std::string>& arguments, const s
     RunResult result;
 #ifdef VTP_BIN_vantapol
     const std::string script_path = work_folder + "/script.txt";
-    const std::string out_path = work_folder + "/stdout.txt";
-    const std::string err_path = work_folder + "/stderr.txt";
     write_bytes(script_path, script);
     std::vector<std::string> args = {VTP_BIN_vantapol, "--headless", "--script=" + script_path};
     args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int wstatus = 0;
-        waitpid(pid, &wstatus, 0);
-        result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    result.out = read_bytes(out_path);
-    result.err = read_bytes(err_path);
+    result = run_program(args, work_folder);
 #else
     (void)arguments;
     (void)script;

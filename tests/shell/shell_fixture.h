@@ -1,13 +1,10 @@
 // Shared fixtures of the shell tests: folders, files, test pictures, screenshots, program runs.
 #pragma once
+#include "support/host_files.h"
 #include <string>
 #include <vector>
 
 std::string temp_folder(const char* tag);
-void make_folders(const std::string& host_path);  // like mkdir -p
-void write_bytes(const std::string& host_path, const std::string& bytes);
-std::string read_bytes(const std::string& host_path);  // empty when missing
-bool host_file_exists(const std::string& host_path);
 
 // Starts the headless host in process with C: at c_folder (its VANTINST made) and C:\VANTINST current.
 void start_dos(const std::string& c_folder);
@@ -25,10 +22,6 @@ struct Shot {
 };
 bool read_shot(const std::string& png_path, Shot* shot);
 
-struct RunResult {
-    int status = -1;
-    std::string out, err;
-};
 // Runs the vantapol binary headless with the script; host options first, then the title's arguments.
 RunResult run_vantapol_binary(const std::vector<std::string>& arguments, const std::string& script,
                               const std::string& work_folder);
