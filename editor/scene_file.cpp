@@ -83,21 +83,11 @@ int read_scene_file(CyoEditor* e, const char* path) {
 
 void save_scene_command(CyoEditor* e) {
     char path[ASK_FILE_PATH_MAX];
-    if (ask_file_name(60, 180, path, ".dat", 1, 1) != 1) return;
-    const int drive = switch_to_path_drive(path);
-    DosFile* f = dos_open(path, "wb");
-    if (!f) {
-        restore_drive_and_folder(drive);
-        draw_message_bar("Could not create file!");
-        wait_click();
-        return;
-    }
-    dos_close(f);
+    int drive;
+    if (!ask_file_to_write(60, 180, ".dat", path, &drive)) return;
     draw_message_bar("Saving...");
     if (!write_scene_file(*e, path)) {
-        restore_drive_and_folder(drive);
-        draw_message_bar("Error writing file!");
-        wait_click();
+        report_file_error(drive, "Error writing file!");
         return;
     }
     restore_drive_and_folder(drive);
@@ -109,9 +99,7 @@ void load_scene_command(CyoEditor* e) {
     const int drive = switch_to_path_drive(path);
     DosFile* f = dos_open(path, "rb");
     if (!f) {
-        restore_drive_and_folder(drive);
-        draw_message_bar("Could not read file!");
-        wait_click();
+        report_file_error(drive, "Could not read file!");
         return;
     }
     dos_close(f);

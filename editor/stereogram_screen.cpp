@@ -125,21 +125,11 @@ void render_stereogram(const CyoEditor& e, int b) {
 
 void save_stereogram_bmp() {
     char path[ASK_FILE_PATH_MAX];
-    if (ask_file_name(120, 190, path, ".bmp", 1, 1) != 1) return;
-    const int drive = switch_to_path_drive(path);
-    DosFile* f = dos_open(path, "wb");
-    if (!f) {
-        restore_drive_and_folder(drive);
-        draw_message_bar("Could not create file!");
-        wait_click();
-        return;
-    }
-    dos_close(f);
+    int drive;
+    if (!ask_file_to_write(120, 190, ".bmp", path, &drive)) return;
     draw_message_bar("Writing file...");
     if (!write_screen_bmp(path)) {
-        restore_drive_and_folder(drive);
-        draw_message_bar("Error writing file!");
-        wait_click();
+        report_file_error(drive, "Error writing file!");
         return;
     }
     restore_drive_and_folder(drive);
