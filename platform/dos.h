@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 struct DosFile;  // an open file; text mode turns CR LF into LF on reading, LF into CR LF on writing
 
@@ -34,6 +35,22 @@ int dos_seek(DosFile* f, long offset, int whence);  // SEEK_SET etc.; 0 ok
 long dos_tell(DosFile* f);
 long dos_file_size(DosFile* f);
 int dos_eof(DosFile* f);
+// Only regular files open as files: a FIFO, device or socket cannot be opened (never waited on).
+int dos_is_file(const char* path);   // 1 when path names a regular file
+// A whole file up to max_bytes into out (never more is taken); 1 ok, 0 when it cannot be opened.
+int dos_read_file(const char* path, size_t max_bytes, std::vector<unsigned char>* out);
+
+// Safe saving. dos_save_open writes into a new file beside the target; dos_save_commit checks
+// every write and the close, puts the data on the disk (fsync) and only then renames the new
+// file over the target. On any failure the target is byte for byte as before and the new file
+// is gone. mode "w" or "wb"; nullptr when the target cannot be written (a folder, a read-only
+// file, a FIFO or device, a missing folder).
+DosFile* dos_save_open(const char* path, const char* mode);
+int dos_save_commit(DosFile* f);     // 1 saved; 0 failed. f is closed either way.
+void dos_save_cancel(DosFile* f);    // the new file goes; the target is untouched
+int dos_save_bytes(const char* path, const void* bytes, size_t size, const char* mode);  // 1 saved
+// 1 when a save to path could start; an existing file is neither emptied nor touched.
+int dos_can_create(const char* path);
 
 // Listings: pattern with * and ?, attribute bits as DOS gives them.
 enum { DOS_ATTR_READONLY = 0x01, DOS_ATTR_HIDDEN = 0x02, DOS_ATTR_SYSTEM = 0x04, DOS_ATTR_DIRECTORY = 0x10, DOS_ATTR_ARCHIVE = 0x20 };
@@ -52,6 +69,11 @@ struct DosFreeSpace {
     unsigned long available_clusters, total_clusters, sectors_per_cluster, bytes_per_sector;
 };
 int dos_free_space(int drive, DosFreeSpace* out);  // drive 0 = current; 1 ok
+
+// Test seam (host option --disk-free): the drive takes at most bytes more through the DOS layer,
+// counting what is written and given back what is removed; writes beyond it come out short and
+// the free space reports no more. bytes < 0 lifts the limit. 1 ok.
+int dos_set_disk_limit(int drive, long long bytes);
 
 // Host side of the mapping (platform and tests only).
 std::string dos_host_path(const char* dos_path);  // empty when the path names no mapped drive

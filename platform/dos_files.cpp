@@ -1,21 +1,16 @@
 // DOS files over buffered host streams, with DOS text mode (CR LF lines, Ctrl-Z ends the file).
 #include "platform/dos.h"
+#include "platform/dos_file.h"
 #include "platform/dos_resolve.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdint>
 #include <cstring>
 #include <vector>
-
-struct DosFile {
-    FILE* stream = nullptr;
-    bool text = false;
-    bool ended = false;       // text mode read a Ctrl-Z: nothing more comes until a seek
-    bool write_failed = false;
-    bool last_was_write = false;
-};
 
 namespace {
 
@@ -40,28 +35,23 @@ bool parse_mode(const char* mode, OpenMode* out) {
     return true;
 }
 
-DosFile* open_stream(const std::string& host_path, const OpenMode& m) {
-    char host_mode[5] = {m.base, 0, 0, 0, 0};
-    int n = 1;
-    if (m.update) host_mode[n++] = '+';
-    host_mode[n++] = 'b';
-    host_mode[n++] = 'e';  // the stream is not handed to anything the title starts
-    FILE* stream = fopen(host_path.c_str(), host_mode);
-    if (!stream) return nullptr;
-    struct stat st;
-    if (fstat(fileno(stream), &st) != 0 || S_ISDIR(st.st_mode)) {
-        fclose(stream);
-        return nullptr;
-    }
-    DosFile* f = new DosFile;
-    f->stream = stream;
-    f->text = m.text;
-    return f;
+// Bytes beyond a drive's space limit are not written: the write comes out short, as on a
+// full disk.
+bool take_space(DosFile* f, long long n) {
+    long long got = dos_space_take(f->drive, n);
+    f->bytes_taken += got;
+    if (got == n) return true;
+    dos_space_give(f->drive, got);
+    f->bytes_taken -= got;
+    f->write_failed = true;
+    return false;
 }
 
 int write_byte(DosFile* f, int c) {
     f->last_was_write = true;
-    if (f->text && c == '\n' && putc('\r', f->stream) == EOF) {
+    bool crlf = f->text && c == '\n';
+    if (!take_space(f, crlf ? 2 : 1)) return EOF;
+    if (crlf && putc('\r', f->stream) == EOF) {
         f->write_failed = true;
         return EOF;
     }
@@ -75,7 +65,9 @@ int write_byte(DosFile* f, int c) {
 size_t write_bytes(DosFile* f, const char* bytes, size_t n) {
     if (!f->text) {
         f->last_was_write = true;
-        size_t done = fwrite(bytes, 1, n, f->stream);
+        size_t room = static_cast<size_t>(dos_space_take(f->drive, static_cast<long long>(n)));
+        f->bytes_taken += static_cast<long long>(room);
+        size_t done = room ? fwrite(bytes, 1, room, f->stream) : 0;
         if (done != n) f->write_failed = true;
         return done;
     }
@@ -86,23 +78,61 @@ size_t write_bytes(DosFile* f, const char* bytes, size_t n) {
 
 }  // namespace
 
+DosFile* dos_open_stream(const std::string& host_path, char base, bool update, bool text, int drive) {
+    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;  // the stream is handed to nothing the title starts
+    if (base == 'r') flags |= update ? O_RDWR : O_RDONLY;
+    else flags |= (update ? O_RDWR : O_WRONLY) | O_CREAT | (base == 'w' ? O_TRUNC : O_APPEND);
+    // Only a regular file is a file: a FIFO, device or socket would block or never end, and a
+    // folder stays a folder. Opening without waiting and looking at what was opened leaves no
+    // gap between the check and the use. (O_TRUNC empties nothing but a regular file.)
+    struct stat before;
+    long long old_size = base == 'w' && stat(host_path.c_str(), &before) == 0 && S_ISREG(before.st_mode)
+                             ? static_cast<long long>(before.st_size)
+                             : 0;
+    int fd = open(host_path.c_str(), flags, 0666);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        close(fd);
+        return nullptr;
+    }
+    char host_mode[4] = {base, 0, 0, 0};
+    if (update) host_mode[1] = '+';
+    FILE* stream = fdopen(fd, host_mode);
+    if (!stream) {
+        close(fd);
+        return nullptr;
+    }
+    dos_space_give(drive, old_size);  // emptied by the open
+    DosFile* f = new DosFile;
+    f->stream = stream;
+    f->text = text;
+    f->drive = drive;
+    return f;
+}
+
 DosFile* dos_open(const char* path, const char* mode) {
     OpenMode m;
     if (!parse_mode(mode, &m)) return nullptr;
     DosResolved r;
     if (!dos_resolve(path, m.base == 'r' ? DOS_RESOLVE_EXISTING : DOS_RESOLVE_MAY_CREATE, &r)) return nullptr;
     if (r.is_directory || r.components.empty()) return nullptr;
-    return open_stream(r.host, m);
+    return dos_open_stream(r.host, m.base, m.update, m.text, r.drive);
 }
 
 DosFile* dos_open_host(const char* host_path, const char* mode) {
     OpenMode m;
     if (!host_path || !parse_mode(mode, &m)) return nullptr;
-    return open_stream(host_path, m);
+    return dos_open_stream(host_path, m.base, m.update, m.text, 0);
 }
 
 int dos_close(DosFile* f) {
     if (!f) return EOF;
+    // A save closed without dos_save_commit was not finished: the target stays as it was.
+    if (!f->save_temp.empty()) {
+        dos_save_cancel(f);
+        return EOF;
+    }
     bool failed = f->write_failed || ferror(f->stream);
     if (fclose(f->stream) != 0) failed = true;
     delete f;
@@ -199,4 +229,25 @@ long dos_file_size(DosFile* f) {
 int dos_eof(DosFile* f) {
     if (!f) return 1;
     return f->ended || feof(f->stream) ? 1 : 0;
+}
+
+int dos_is_file(const char* path) {
+    DosResolved r;
+    if (!dos_resolve(path, DOS_RESOLVE_EXISTING, &r) || r.is_directory || r.components.empty()) return 0;
+    struct stat st;
+    return stat(r.host.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? 1 : 0;
+}
+
+int dos_read_file(const char* path, size_t max_bytes, std::vector<unsigned char>* out) {
+    if (!out) return 0;
+    out->clear();
+    DosFile* f = dos_open(path, "rb");
+    if (!f) return 0;
+    long size = dos_file_size(f);
+    size_t want = size < 0 ? 0 : static_cast<size_t>(size) < max_bytes ? static_cast<size_t>(size) : max_bytes;
+    out->resize(want);
+    size_t got = want ? dos_read(out->data(), 1, want, f) : 0;
+    out->resize(got);
+    dos_close(f);
+    return 1;
 }

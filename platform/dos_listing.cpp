@@ -1,5 +1,6 @@
 // Folder listings with DOS wildcards and attributes, and free space in DOS's cluster form.
 #include "platform/dos.h"
+#include "platform/dos_file.h"
 #include "platform/dos_resolve.h"
 
 #include <dirent.h>
@@ -140,7 +141,8 @@ void dos_find_close(DosFind* find) {
 }
 
 int dos_free_space(int drive, DosFreeSpace* out) {
-    const std::string& root = dos_drive_root(drive == 0 ? dos_get_drive() : drive);
+    if (drive == 0) drive = dos_get_drive();
+    const std::string& root = dos_drive_root(drive);
     if (root.empty() || !out) return 0;
     struct statvfs vfs;
     if (statvfs(root.c_str(), &vfs) != 0) return 0;
@@ -152,7 +154,10 @@ int dos_free_space(int drive, DosFreeSpace* out) {
     // The sizes stop at 2 GB as DOS's own call reports them, so that a caller multiplying
     // clusters, sectors and bytes in 32 bits cannot overflow.
     unsigned long limit = 0x7FFFFFFFUL / block;
-    out->available_clusters = std::min<unsigned long>(vfs.f_bavail, limit);
+    unsigned long available = vfs.f_bavail;
+    long long left = dos_space_left(drive);
+    if (left >= 0) available = std::min<unsigned long>(available, static_cast<unsigned long>(left / (long long)block));
+    out->available_clusters = std::min<unsigned long>(available, limit);
     out->total_clusters = std::min<unsigned long>(vfs.f_blocks, limit);
     return 1;
 }

@@ -1,5 +1,6 @@
 // Drives, each with its own current folder, and DOS paths resolved inside the drive's host folder.
 #include "platform/dos.h"
+#include "platform/dos_file.h"
 #include "platform/dos_resolve.h"
 
 #include <dirent.h>
@@ -78,9 +79,9 @@ bool starts_with(const std::vector<std::string>& whole, const std::vector<std::s
     return true;
 }
 
-bool user_can_write(const std::string& host) { return access(host.c_str(), W_OK) == 0; }
-
 }  // namespace
+
+bool dos_user_can_write(const std::string& host) { return access(host.c_str(), W_OK) == 0; }
 
 bool dos_same_name(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
@@ -233,8 +234,12 @@ int dos_remove(const char* path) {
     DosResolved r;
     if (!dos_resolve(path, DOS_RESOLVE_EXISTING, &r) || r.is_directory) return 0;
     // A read-only file cannot be deleted under DOS; the listing calls it read-only.
-    if (!user_can_write(r.host)) return 0;
-    return unlink(r.host.c_str()) == 0 ? 1 : 0;
+    if (!dos_user_can_write(r.host)) return 0;
+    struct stat st;
+    long long size = stat(r.host.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0;
+    if (unlink(r.host.c_str()) != 0) return 0;
+    dos_space_give(r.drive, size);
+    return 1;
 }
 
 int dos_rename(const char* from, const char* to) {
@@ -254,9 +259,15 @@ int dos_rename(const char* from, const char* to) {
     } else if (b.exists) {
         // The host rename replaces the target in one step, so a half-written file never stands
         // in its place; folders and read-only files are not replaced.
-        if (b.is_directory || !user_can_write(b.host)) return 0;
+        if (b.is_directory || !dos_user_can_write(b.host)) return 0;
     }
-    return rename(a.host.c_str(), b.host.c_str()) == 0 ? 1 : 0;
+    struct stat st;
+    long long replaced = b.exists && b.host != a.host && stat(b.host.c_str(), &st) == 0 && S_ISREG(st.st_mode)
+                             ? st.st_size
+                             : 0;
+    if (rename(a.host.c_str(), b.host.c_str()) != 0) return 0;
+    dos_space_give(a.drive, replaced);
+    return 1;
 }
 
 int dos_exists(const char* path) {

@@ -90,6 +90,8 @@ int dos_set_up_drives(const HostOptions& options) {
         if (!disc.empty()) dos_map_drive('D', disc);
     }
 
+    for (int i = 0; i < 26; ++i) dos_set_disk_limit(i + 1, options.disk_free[i]);
+
     std::string start = options.start.empty() ? std::string("C:\\") : options.start;
     if (start.size() < 2 || start[1] != ':') start = "C:" + start;
     int letter = letter_of(start[0]);

@@ -14,6 +14,8 @@ struct HostOptions {
     std::string lpt[3];         // sink per port; empty = a new file per job
     bool no_sound = false;
     std::string disc;           // host folder of the title disc (D:); found when empty
+    long long disk_free[26] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                               -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};  // --disk-free; -1 none
 };
 
 // Takes the host options out of argv (argc shrinks). Returns 1 to go on, 0 after

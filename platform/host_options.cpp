@@ -33,6 +33,7 @@ void print_help(const char* program) {
         "  --lpt1=SINK, --lpt2=SINK, --lpt3=SINK\n"
         "                    printer port sinks: a file name, or |COMMAND\n"
         "  --no-sound        music plays nowhere\n"
+        "  --disk-free=X:BYTES  drive X takes at most BYTES more (tests: a full disk)\n"
         "  --help, --version\n",
         program);
 }
@@ -82,6 +83,14 @@ int host_parse_options(int* argc, char** argv, HostOptions* options, const char*
             options->lpt[1] = v;
         } else if (take_value(a, "--lpt3", &v)) {
             options->lpt[2] = v;
+        } else if (take_value(a, "--disk-free", &v)) {
+            char* end = nullptr;
+            long long bytes = v.size() >= 3 && v[1] == ':' ? std::strtoll(v.c_str() + 2, &end, 10) : -1;
+            if (!std::isalpha(static_cast<unsigned char>(v[0])) || !end || *end || bytes < 0) {
+                std::fprintf(stderr, "%s: --disk-free wants X:BYTES, not '%s'\n", program_name, v.c_str());
+                return -1;
+            }
+            options->disk_free[std::toupper(static_cast<unsigned char>(v[0])) - 'A'] = bytes;
         } else if (take_value(a, "--disc", &v)) {
             options->disc = v;
         } else {

@@ -142,11 +142,14 @@ TEST_F(DosFiles, HostFilesOpenDirectlyForTools) {
 }
 
 TEST_F(DosFiles, AFailedWriteShowsAtClose) {
-    DosFile* f = dos_open_host("/dev/full", "wb");
-    if (!f) GTEST_SKIP() << "no /dev/full";
+    dos_set_disk_limit(3, 1000);
+    DosFile* f = dos_open("FULL.BIN", "wb");
+    ASSERT_NE(f, nullptr);
     std::string block(100000, 'z');
-    dos_write(block.data(), 1, block.size(), f);
+    EXPECT_EQ(dos_write(block.data(), 1, block.size(), f), 1000u);
     EXPECT_EQ(dos_close(f), EOF);
+    dos_set_disk_limit(3, -1);
+    EXPECT_EQ(dos_open_host("/dev/full", "wb"), nullptr);  // a device is no file
 }
 
 }  // namespace

@@ -25,6 +25,9 @@ protected:
         link(host("outside/secret.txt"), "C/filelink");
         link("../outside/nothing", "C/dangle");
         link("VANTINST", "C/inlink");
+        make_folder("C2");  // a sibling whose name begins with the drive folder's
+        write_host("C2/secret.txt", "sibling");
+        link("../C2", "C/sibling");
         ASSERT_EQ(dos_map_drive('C', host("C")), 1);
         ASSERT_EQ(dos_map_drive('d', host("D")), 1);  // letters in either case
         ASSERT_EQ(dos_set_drive(3), 1);
@@ -60,6 +63,8 @@ TEST_F(DosPaths, ResolvesInsideTheDriveFolder) {
         {"C:\\INLINK\\OUT", "C/inlink/OUT"},                      // a link that stays inside
         {"C:\\ESCAPE", nullptr},                                  // links that lead out
         {"C:\\escape\\secret.txt", nullptr},
+        {"C:\\SIBLING", nullptr},                                // "C2" is not inside "C"
+        {"C:\\SIBLING\\SECRET.TXT", nullptr},
         {"C:\\FILELINK", nullptr},
         {"C:\\DANGLE", nullptr},                                  // would create outside
         {"C:\\MISSING\\X.TXT", nullptr},                          // the folder must exist
