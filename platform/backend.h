@@ -20,4 +20,5 @@ const Backend& backend_headless();
 void host_input_set_position(int x, int y);   // Screen pixels, before the driver's limits
 void host_input_set_buttons(int buttons);
 void host_input_push_key(int code);           // 0..255; an extended key is two pushes (0, scan)
+int host_input_key_room();                    // free places in the 16-key buffer
 void host_request_quit();                     // the window was closed

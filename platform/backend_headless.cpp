@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/dos_setup.h"
 #include "platform/host.h"
 
 namespace {
@@ -26,6 +27,7 @@ struct Headless {
     size_t next = 0;
     double now = 0;          // the virtual clock, milliseconds
     double script_clock = 0; // when the next command may take effect
+    double full_since = -1;  // when typed text first found the key buffer full
     int buttons = 0;
     std::string shots;
     bool end_exits = true;
@@ -136,6 +138,10 @@ bool parse_script(const std::string& text, std::vector<Command>* out) {
 int open_headless(const HostOptions& options) {
     g = Headless();
     g.shots = options.shots.empty() ? "." : options.shots;
+    if (!make_host_folders(g.shots)) {
+        std::fprintf(stderr, "cannot make the shots folder %s\n", g.shots.c_str());
+        return 0;
+    }
     g.end_exits = options.script_end_exits;
     std::string text = options.script_text;
     if (!options.script_file.empty()) {
@@ -173,6 +179,16 @@ void poll_headless() {
         }
         if (g.script_clock > g.now) break;
         if ((c.kind == DOWN || c.kind == UP) && buttons_changed) break;
+        // A script's keys wait for room in the 16-key buffer, so `type` types any length and a
+        // key after it still arrives; a program that reads no keys for two seconds loses them.
+        if (c.kind == KEY) {
+            if (host_input_key_room() > 0) {
+                g.full_since = -1;
+            } else {
+                if (g.full_since < 0) g.full_since = g.now;
+                if (g.now - g.full_since < 2000) break;
+            }
+        }
         switch (c.kind) {
             case MOVE: host_input_set_position(c.a, c.b); break;
             case DOWN:

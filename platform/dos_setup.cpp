@@ -18,7 +18,10 @@ bool is_host_folder(const std::string& path) {
     return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+}  // namespace
+
 bool make_host_folders(const std::string& path) {
+    if (path.empty()) return false;
     for (size_t i = 1; i <= path.size(); ++i) {
         if (i < path.size() && path[i] != '/') continue;
         std::string part = path.substr(0, i);
@@ -26,6 +29,8 @@ bool make_host_folders(const std::string& path) {
     }
     return is_host_folder(path);
 }
+
+namespace {
 
 std::string default_c_folder() {
     const char* xdg = getenv("XDG_DATA_HOME");
@@ -52,6 +57,8 @@ void map_default_c() {
     dos_mkdir("C:\\VANTINST\\OUT");
     dos_mkdir("C:\\WINDOWS");
 }
+
+std::string g_disc_tried;
 
 std::string disc_folder(const HostOptions& options) {
     if (!options.disc.empty()) return options.disc;
@@ -84,9 +91,11 @@ int letter_of(char c) {
 
 int dos_set_up_drives(const HostOptions& options) {
     dos_unmap_all();
+    g_disc_tried.clear();
     if (options.drives[2].empty()) map_default_c();
     if (options.drives[3].empty()) {
         std::string disc = disc_folder(options);
+        g_disc_tried = disc;
         if (!disc.empty()) dos_map_drive('D', disc);
     }
 
@@ -115,8 +124,13 @@ int dos_set_up_drives(const HostOptions& options) {
                 start[0], start[0]);
         return 0;
     }
+    // On C: the start folder and its OUT (where the title saves) are made when missing, so the
+    // default settings work on a freshly mapped C: too.
+    if (letter == 'C' && make_dos_folders(start)) {
+        std::string out = start + (start.back() == '\\' || start.back() == '/' ? "OUT" : "\\OUT");
+        if (!dos_exists(out.c_str())) dos_mkdir(out.c_str());
+    }
     if (dos_chdir(start.c_str())) return 1;
-    if (letter == 'C' && make_dos_folders(start) && dos_chdir(start.c_str())) return 1;
     fprintf(stderr, "Cannot start in %s: no such folder\n", start.c_str());
     return 0;
 }
@@ -128,4 +142,12 @@ std::string dos_printer_folder() {
     std::string folder = (slash == 0 || slash == std::string::npos ? std::string() : root.substr(0, slash)) + "/printer";
     if (!is_host_folder(folder) && mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return std::string();
     return is_host_folder(folder) ? folder : std::string();
+}
+
+std::string host_drive_folder(char letter) {
+    const int upper = letter_of(letter);
+    if (!upper) return std::string();
+    std::string mapped = dos_host_folder(upper - 'A' + 1);
+    if (mapped.empty() && upper == 'D') return g_disc_tried;
+    return mapped;
 }

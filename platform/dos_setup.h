@@ -11,3 +11,6 @@ int dos_set_up_drives(const HostOptions& options);
 
 // The host folder "printer" beside drive C's folder, made when missing; empty when C is unmapped.
 std::string dos_printer_folder();
+
+// Every missing host folder along path (like mkdir -p); true when path is a folder at the end.
+bool make_host_folders(const std::string& path);

@@ -169,6 +169,8 @@ void host_input_push_key(int code) {
     ++s.key_count;
 }
 
+int host_input_key_room() { return 16 - state().key_count; }
+
 // --- mouse driver ---
 
 void mouse_read(int* x, int* y, int* buttons) {

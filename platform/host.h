@@ -13,6 +13,7 @@ struct HostOptions {
     int scale = 2;
     std::string lpt[3];         // sink per port; empty = a new file per job
     bool no_sound = false;
+    int colours = 0;            // --colours: 16 or 256 for this run; 0 as vantapol.cfg says
     std::string disc;           // host folder of the title disc (D:); found when empty
     long long disk_free[26] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};  // --disk-free; -1 none
@@ -32,6 +33,10 @@ void host_stop();
 void host_yield();
 bool host_is_headless();
 const HostOptions& host_options();
+
+// The host folder behind a drive letter; for an unmapped D:, the folder the title disc was
+// looked for in; empty when there is none.
+std::string host_drive_folder(char letter);
 
 // The visible page as a PNG; 1 ok.
 int host_write_screenshot(const char* host_path);

@@ -34,7 +34,18 @@ void print_help(const char* program) {
         "                    printer port sinks: a file name, or |COMMAND\n"
         "  --no-sound        music plays nowhere\n"
         "  --disk-free=X:BYTES  drive X takes at most BYTES more (tests: a full disk)\n"
-        "  --help, --version\n",
+        "  --colours=16|256  the display for this run, whatever vantapol.cfg says\n"
+        "  --help, --version\n\n"
+        "script commands (one a line, # starts a comment; see docs/host.md):\n"
+        "  move X Y                     the pointer to (X, Y)\n"
+        "  down [left|right|middle]     a button down (left when none is named)\n"
+        "  up                           all buttons up\n"
+        "  click X Y [left|right|middle]  move, down, wait 50, up, wait 50\n"
+        "  key N, key 0 N               a key by its code (27 Esc), an extended key (0 83 Delete)\n"
+        "  type TEXT                    the rest of the line as keys\n"
+        "  wait MS                      the script's clock moves MS milliseconds\n"
+        "  shot NAME                    the screen as NAME.png in the --shots folder\n"
+        "When the script has run out, the title ends with status 3.\n",
         program);
 }
 
@@ -91,6 +102,12 @@ int host_parse_options(int* argc, char** argv, HostOptions* options, const char*
                 return -1;
             }
             options->disk_free[std::toupper(static_cast<unsigned char>(v[0])) - 'A'] = bytes;
+        } else if (take_value(a, "--colours", &v)) {
+            if (v != "16" && v != "256") {
+                std::fprintf(stderr, "%s: --colours wants 16 or 256\n", program_name);
+                return -1;
+            }
+            options->colours = std::atoi(v.c_str());
         } else if (take_value(a, "--disc", &v)) {
             options->disc = v;
         } else {

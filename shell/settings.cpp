@@ -41,7 +41,9 @@ void apply_setting(const char* key, const char* value) {
     } else if (!strcmp(key, "SOURCE_DRIVE")) {
         // An empty value keeps the drive: its first character would be the terminator,
         // and a NUL drive letter would be written back into the file.
-        if (value[0]) s.source_drive = (unsigned char)value[0];
+        // A lower-case letter names the same drive as its capital, as it does in DOS.
+        const unsigned char c = (unsigned char)value[0];
+        if (c) s.source_drive = c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
     } else if (!strcmp(key, "PRINTER")) {
         for (int i = 0; i < 5; ++i)
             if (!strcmp(value, kPrinterWords[i])) s.printer = i;

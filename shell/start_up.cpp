@@ -1,13 +1,18 @@
 // Start-up and shutdown of vantapol, in their fixed orders.
 #include "shell/start_up.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "display/pointer.h"
 #include "display/screen.h"
 #include "music/music_glue.h"
 #include "platform/dos.h"
 #include "platform/host.h"
+#include "platform/input.h"
+#include "shell/message_box.h"
 #include "shell/main_menu.h"
 #include "shell/menu_screens.h"
 #include "shell/run_log.h"
@@ -25,6 +30,8 @@ struct SavedState {
     int speeds_saved = 0;
     int speed_h = 0, speed_v = 0, speed_threshold = 0;
     int shutting_down = 0;
+    int svga_from_file = -1;  // -1: no --colours; else the display vantapol.cfg chose
+    int svga_for_run = 0;
 };
 
 SavedState g_saved;
@@ -36,11 +43,110 @@ void remember_start_folder() {
         snprintf(g_saved.start_folder, sizeof g_saved.start_folder, "%c:%s", 'A' + drive - 1, folder);
 }
 
+// No installer has run on a fresh default C:, so the title writes what a CD installation
+// choosing the 256-colour display would, rather than starting in 16 colours.
+void write_first_start_settings() {
+    if (!host_options().drives[2].empty() || dos_get_drive() != 3 || dos_exists("vantapol.cfg")) return;
+    settings_defaults();
+    g_settings.svga = 1;
+    g_settings.media = 1;
+    g_settings.source_drive = 'D';
+    const size_t n = std::min(strlen(g_saved.start_folder), sizeof g_settings.dest_path - 1);
+    memcpy(g_settings.dest_path, g_saved.start_folder, n);
+    g_settings.dest_path[n] = '\0';
+    save_settings();
+}
+
+// --colours chooses the display for this run only; vantapol.cfg keeps its own choice.
+void apply_colours_option() {
+    const int colours = host_options().colours;
+    if (!colours) return;
+    g_saved.svga_from_file = g_settings.svga;
+    g_saved.svga_for_run = g_settings.svga = colours == 256 ? 1 : 0;
+}
+
+void put_back_file_choices() {
+    if (g_saved.svga_from_file >= 0 && g_settings.svga == g_saved.svga_for_run)
+        g_settings.svga = g_saved.svga_from_file;
+}
+
+int save_title_settings() {
+    put_back_file_choices();
+    return save_settings();
+}
+
+int folder_has_entries(const char* folder) {
+    char pattern[96];
+    snprintf(pattern, sizeof pattern, "%s\\*.*", folder);
+    DosFind find;
+    if (!dos_find_first(pattern, DOS_ATTR_DIRECTORY, &find)) return 0;
+    dos_find_close(&find);
+    return 1;
+}
+
+// The message box's text in lines of 51 columns, broken at spaces where a word fits.
+std::string box_lines(const std::string& text, size_t max_lines) {
+    const size_t width = 51;
+    std::string out;
+    size_t at = 0, lines = 0;
+    while (at < text.size() && lines < max_lines) {
+        size_t n = std::min(width, text.size() - at);
+        if (at + n < text.size()) {
+            const size_t space = text.rfind(' ', at + n);
+            if (space != std::string::npos && space > at) n = space - at + 1;
+        }
+        std::string line = text.substr(at, n);
+        line.resize(width, ' ');
+        out += line;
+        at += n;
+        ++lines;
+    }
+    return out;
+}
+
+std::string cut_front(const std::string& text, size_t room) {
+    return text.size() <= room ? text : "..." + text.substr(text.size() - (room - 3));
+}
+
+// Without its disc every screen would be black and the editor would wait for ever: the title
+// says what it looked for, where, and how to map it, then ends.
+[[noreturn]] void no_title_disc(const char* why) {
+    const int code = g_settings.source_drive;
+    const bool is_letter = code >= 'A' && code <= 'Z';
+    const std::string letter(1, is_letter ? (char)code : 'D');
+    const std::string folder = is_letter ? host_drive_folder((char)code) : std::string();
+    const bool mapped = is_letter && dos_drive_exists(code - 64);
+    std::string where = !is_letter ? "SOURCE_DRIVE in vantapol.cfg names no drive letter."
+                        : folder.empty() ? "Drive " + letter + ": is not mapped."
+                        : mapped         ? "Drive " + letter + ": is " + folder + "."
+                                         : "Drive " + letter + ": would be " + folder + ", which is no folder.";
+    const std::string how = "Map the title disc with --drive=" + letter + ":DIR.";
+    fprintf(stderr, "vantapol: the title disc was not found: %s.\n  %s\n  %s\n", why, where.c_str(), how.c_str());
+    fflush(stderr);
+    save_start_mode();
+    set_screen_mode(SCREEN_16);
+    if (where.size() > 100) where = cut_front(where, 100);
+    const std::string box = box_lines(std::string("The title disc was not found: ") + why + ".", 2) +
+                            box_lines(where, 2) + box_lines(how, 1);
+    message_box(box.c_str());
+    // A click or a key ends it at once; otherwise it stands ten seconds.
+    for (int i = 0; i < 1000 && !kbd_key_waiting(); ++i) {
+        poll_mouse();
+        if (g_pointer.buttons) break;
+        delay_ms(10);
+    }
+    restore_start_mode();
+    host_exit(1);
+}
+
 void move_to_title_disc() {
     if (g_settings.media != 1) return;
     g_saved.start_drive = dos_get_drive();
-    dos_set_drive(g_settings.source_drive - 64);
-    dos_chdir("\\vantapol");
+    const int letter = g_settings.source_drive;
+    if (letter < 'A' || letter > 'Z') no_title_disc("SOURCE_DRIVE is no letter");
+    if (!dos_set_drive(letter - 64)) no_title_disc("its drive is not mapped");
+    if (!dos_chdir("\\vantapol")) no_title_disc("there is no VANTAPOL folder on it");
+    if (!folder_has_entries(".")) no_title_disc("its VANTAPOL folder is empty");
 }
 
 void back_to_start_drive() {
@@ -70,7 +176,7 @@ void loader_screen() {
 
 void shut_down() {
     back_to_start_drive();
-    if (g_saved.settings_loaded) save_settings();
+    if (g_saved.settings_loaded) save_title_settings();
     restore_start_mode();
     sound_shut_down();
     restore_mouse_speeds();
@@ -104,7 +210,9 @@ void run_vantapol(int argc, const char* const* argv) {
     g_log_enabled = g_start_options.log;
     open_run_log();
     remember_start_folder();
+    write_first_start_settings();
     load_settings();
+    apply_colours_option();
     g_saved.settings_loaded = 1;
     move_to_title_disc();
     log_message("trying to setup sound system...\n");
@@ -130,7 +238,7 @@ void run_vantapol(int argc, const char* const* argv) {
 void quit_with_status(int status) {
     g_saved.shutting_down = 1;
     back_to_start_drive();
-    save_settings();
+    save_title_settings();
     sound_shut_down();
     restore_mouse_speeds();
     restore_start_mode();

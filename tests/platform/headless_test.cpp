@@ -4,6 +4,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "platform/backend.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
@@ -63,16 +64,43 @@ TEST(Headless, KeysIncludingExtendedAndTypedText) {
     EXPECT_FALSE(kbd_key_waiting());
 }
 
-TEST(Headless, KeyBufferHoldsSixteen) {
+TEST(Headless, KeyBufferHoldsSixteenAndScriptKeysWaitForRoom) {
     std::string script;
     for (int i = 0; i < 20; ++i) script += "key " + std::to_string(65 + i) + "\n";
     start_headless_host(script);
     poll();
+    EXPECT_EQ(host_input_key_room(), 0);
     int n = 0;
     while (kbd_key_waiting()) {
         EXPECT_EQ(kbd_read_key(), 65 + n);
         ++n;
     }
+    EXPECT_EQ(n, 20);
+    // A key pushed into a full buffer, as a real keyboard does, is lost.
+    for (int i = 0; i < 17; ++i) host_input_push_key('a' + i);
+    n = 0;
+    while (kbd_key_waiting()) n += kbd_read_key() != 'q';
+    EXPECT_EQ(n, 16);
+}
+
+TEST(Headless, TypedTextWaitsForRoomSoAnyLengthArrives) {
+    const std::string text = "a line of text much longer than sixteen keys";
+    start_headless_host("type " + text + "\nkey 13\n");
+    std::string got;
+    for (int i = 0; i < 200 && got.size() < text.size() + 1; ++i) {
+        poll();
+        while (kbd_key_waiting()) got += char(kbd_read_key());
+    }
+    EXPECT_EQ(got, text + "\r");
+}
+
+TEST(Headless, TypedTextIntoABufferNobodyReadsIsLostAfterTwoSeconds) {
+    start_headless_host("type " + std::string(20, 'x') + "\nmove 5 6\n");
+    Poll p = poll();
+    for (int i = 0; i < 3000 && p.x != 5; ++i) p = poll();
+    EXPECT_EQ(p.x, 5);  // the script went on
+    int n = 0;
+    while (kbd_key_waiting()) n += kbd_read_key() == 'x';
     EXPECT_EQ(n, 16);
 }
 

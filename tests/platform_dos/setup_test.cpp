@@ -110,6 +110,12 @@ TEST_F(DosSetUp, DriveOptionsOverrideAndStartAnywhere) {
     options.start = "C:\\WORK";
     ASSERT_EQ(dos_set_up_drives(options), 1);
     EXPECT_EQ(cwd(), "\\Work");
+    // The title saves into OUT under its start folder: on C: it is made when missing.
+    EXPECT_TRUE(is_folder("mine/Work/OUT"));
+    options.start = "C:\\VANTINST";
+    ASSERT_EQ(dos_set_up_drives(options), 1);
+    EXPECT_TRUE(is_folder("mine/VANTINST/OUT"));
+    EXPECT_FALSE(is_folder("other/VANTINST"));
 }
 
 TEST_F(DosSetUp, AStartDriveThatCannotBeUsedFails) {
