@@ -173,6 +173,8 @@ int play_levels(Jigsaw* j, int level) {
         if (!show_level_picture(j)) return 0;
         shuffle(j);
         draw_level_bar(j);
+        // An Esc typed before the level began must not end it at once.
+        flush_keys();
         if (play(j) == PLAY_QUIT) return 0;
         if (level == JIGSAW_LEVELS - 1) break;
         char text[64];

@@ -78,6 +78,9 @@ void main_menu() {
             continue;
         }
         draw_main_menu();
+        // Keys left by the screen that handed back (an Esc where it did nothing) are dropped:
+        // the menu reads a key after a click, and such an Esc would quit without the question.
+        flush_keys();
         show_pointer();
         const MenuRegion* r = nullptr;
         // Keys are looked at only right after a click.

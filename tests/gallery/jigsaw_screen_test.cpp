@@ -160,6 +160,14 @@ TEST_F(Jigsaw16, EscQuitsAtOnceEvenWithAPieceSelected) {
     EXPECT_EQ(t_.shot("main_menu").index_at(320, 240), MAIN_MENU_COLOUR);
 }
 
+TEST_F(Jigsaw16, AnEscBeforeTheLevelBeginsDoesNotEndIt) {
+    std::string script = std::string(kPastLoader) + kToGameMenu + "click 520 340\nwait 1000\nkey 27\nwait 200\n" +
+                         "click 100 340\nwait 1000\nkey 27\nwait 200\n" + click(320, 200, "playing");
+    const RunResult r = t_.run(script);
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_TRUE(shows_text(t_.shot("playing"), "Level: 1", 150, 460, kBlack, kLight));
+}
+
 TEST_F(Jigsaw16, QuitButtonAndTheJigsawMenuBackBar) {
     std::string script = std::string(kPastLoader) + kToGameMenu + "click 520 340\nwait 1000\nshot jigsaw_menu\n" +
                          click(320, 440, "game_menu") + kToJigsawLevel1 + click(320, 200, "playing") +
