@@ -32,8 +32,6 @@ bool in_work_area(int32_t x, int32_t y) { return x >= 0 && x < WORK_AREA_WIDTH &
 }  // namespace
 
 int write_scene_file(const CyoEditor& e, const char* path) {
-    DosFile* f = dos_open(path, "wb");
-    if (!f) return 0;
     uint8_t bytes[SCENE_HEADER_BYTES + SCENE_ITEM_BYTES * SCENE_CAPACITY] = {};
     std::memcpy(bytes, kSignature, 9);
     const int count = e.count < 0 ? 0 : e.count > SCENE_CAPACITY ? SCENE_CAPACITY : e.count;
@@ -44,9 +42,8 @@ int write_scene_file(const CyoEditor& e, const char* path) {
         put_le32(p + 4, e.items[i].y);
         put_le32(p + 8, e.items[i].id);
     }
-    dos_write(bytes, 1, SCENE_HEADER_BYTES + SCENE_ITEM_BYTES * size_t(count), f);
-    dos_close(f);
-    return 1;
+    // A save that fails leaves the old file as it was.
+    return dos_save_bytes(path, bytes, SCENE_HEADER_BYTES + SCENE_ITEM_BYTES * size_t(count), "wb");
 }
 
 int read_scene_bytes(CyoEditor* e, const uint8_t* bytes, size_t size) {

@@ -23,12 +23,11 @@ void restore_drive_and_folder(int drive) {
 int ask_file_to_write(int x, int y, const char* extension, char* path, int* drive) {
     if (ask_file_name(x, y, path, extension, 1, 1) != 1) return 0;
     *drive = switch_to_path_drive(path);
-    DosFile* f = dos_open(path, "wb");
-    if (!f) {
+    // Asked without opening the file for writing, which would empty an existing one.
+    if (!dos_can_create(path)) {
         report_file_error(*drive, "Could not create file!");
         return 0;
     }
-    dos_close(f);
     return 1;
 }
 

@@ -39,8 +39,9 @@ static void write_header(DosFile* f, int width, int height, int bits, const Pale
     dos_write(table, 1, table_bytes, f);
 }
 
+// Every save goes through the DOS layer's safe save: a failed write leaves the old file as it was.
 static int write_screen_rows(const char* path, int rows, int bits, void (*show_progress)(const char*)) {
-    DosFile* f = dos_open(path, "wb");
+    DosFile* f = dos_save_open(path, "wb");
     if (!f) return 0;
     write_header(f, 640, rows, bits, g_palette);
     uint8_t line[640];
@@ -58,10 +59,12 @@ static int write_screen_rows(const char* path, int rows, int bits, void (*show_p
             for (int x = 0; x < 640; x += 2)
                 line[x / 2] = uint8_t(((gfx_get_pixel(x, y) & 15) << 4) | (gfx_get_pixel(x + 1, y) & 15));
         }
-        dos_write(line, 1, size_t(row_bytes), f);
+        if (dos_write(line, 1, size_t(row_bytes), f) != size_t(row_bytes)) {
+            dos_save_cancel(f);
+            return 0;
+        }
     }
-    dos_close(f);
-    return 1;
+    return dos_save_commit(f);
 }
 
 int write_screen_bmp(const char* path) {
@@ -105,11 +108,10 @@ void write_pixels_bmp_file(DosFile* f, const uint8_t* pixels, int width, int hei
 static int write_buffer(const char* path, const uint8_t* pixels, int width, int height, const Palette& palette,
                         int bits) {
     if (width < 0 || height < 0) return 0;
-    DosFile* f = dos_open(path, "wb");
+    DosFile* f = dos_save_open(path, "wb");
     if (!f) return 0;
     write_pixels_bmp_file(f, pixels, width, height, palette, bits);
-    dos_close(f);
-    return 1;
+    return dos_save_commit(f);
 }
 
 int write_pixels_bmp256(const char* path, const uint8_t* pixels, int width, int height, const Palette& palette) {

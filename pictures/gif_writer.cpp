@@ -208,12 +208,17 @@ int write_gif_file(GifEncoder* e, const uint8_t* pixels, const Palette& palette,
 void write_gif(GifEncoder* e, const uint8_t* pixels, const Palette& palette, int width, int height,
                const char* path) {
     log_message("write_gif:: write to '%s'...\n", path);
-    DosFile* file = dos_open(path, "wb");
+    DosFile* file = dos_save_open(path, "wb");
     if (!file) {
         log_message("write_gif could not create file '%s'!\n", path);
         return;
     }
-    write_gif_file(e, pixels, palette, width, height, file);
-    dos_close(file);
+    // A failed write leaves the old file as it was, never a cut picture.
+    if (write_gif_file(e, pixels, palette, width, height, file)) {
+        if (!dos_save_commit(file)) log_message("write_gif could not write file '%s'!\n", path);
+    } else {
+        dos_save_cancel(file);
+        log_message("write_gif could not write file '%s'!\n", path);
+    }
     e->file = nullptr;
 }

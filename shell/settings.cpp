@@ -14,7 +14,6 @@ namespace {
 
 const char kConfigFile[] = "vantapol.cfg";
 // Written first and renamed over the old file, so a failed save keeps the old settings.
-const char kConfigNewFile[] = "vantapol.new";
 
 const char* const kPrinterWords[] = {"DOTMATRIX", "LASERJET", "STYLUS", "POSTSCRIPT", "PAINTJET"};
 
@@ -146,11 +145,12 @@ int load_settings() {
 }
 
 int save_settings() {
-    DosFile* f = dos_open(kConfigNewFile, "w");
+    // The safe save: a new file beside "vantapol.cfg", on the disk before it replaces the old one.
+    DosFile* f = dos_save_open(kConfigFile, "w");
     if (!f) return 0;
-    int ok = write_settings(f);
-    if (dos_close(f) != 0) ok = 0;
-    if (ok) ok = dos_rename(kConfigNewFile, kConfigFile);
-    if (!ok) dos_remove(kConfigNewFile);
-    return ok;
+    if (!write_settings(f)) {
+        dos_save_cancel(f);
+        return 0;
+    }
+    return dos_save_commit(f);
 }

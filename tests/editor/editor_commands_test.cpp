@@ -244,6 +244,39 @@ TEST_P(Commands, SavingToADriveThatIsNotThere) {
     EXPECT_EQ(r.out_file("pic.bmp").size(), GetParam() == 256 ? 286518u : 142838u);
 }
 
+// A full disk (and one with room for scenes but not a picture): every save shows "Error writing file!" and leaves the old file byte for byte and
+// nothing beside it; so does the settings file at the end.
+TEST_P(Commands, SavingOntoAFullDiskKeepsTheOldFiles) {
+    const std::string old_scene = scene_file({{61, 71, 0}}), old_picture(3000, 'p');
+    for (long long free_bytes : {0LL, 100000LL}) {
+        SCOPED_TRACE(free_bytes);
+        EditorRun r(GetParam());
+        r.host_options = {"--disk-free=C:" + std::to_string(free_bytes)};
+        write_bytes(r.c + "/VANTINST/OUT/OLD.dat", old_scene);
+        write_bytes(r.c + "/VANTINST/OUT/OLD.bmp", old_picture);
+        const std::string cfg = read_bytes(r.c + "/VANTINST/vantapol.cfg");
+        const char kYesScene[] = "click 195 238\nwait 600\n", kYesPicture[] = "click 255 248\nwait 800\n";
+        const char kNext[] = "click 300 300\nwait 300\n";
+        const std::string save_picture = "click 75 463\nwait 800\n";
+        run_in_editor(r, pick(0, 0) + place(200, 200) + kEsc + save_scene("new") + "shot new\n" + kNext +
+                             save_scene("old") + kYesScene + "shot old\n" + kNext + button("Stereogram") +
+                             "move 130 155\nwait 100\nclick 130 155\nwait 500\n" + save_picture + type_name("new") +
+                             "wait 3000\nshot newpic\n" + kNext + save_picture + type_name("old") + kYesPicture +
+                             "wait 3000\nshot oldpic\n" + kNext + "click 300 300\nwait 500\n");
+        for (const char* name : {"newpic", "oldpic"}) EXPECT_TRUE(shows_message(r.shot(name), "Error writing file!")) << name;
+        EXPECT_EQ(r.out_file("old.bmp"), old_picture);
+        if (free_bytes == 0) {
+            for (const char* name : {"new", "old"}) EXPECT_TRUE(shows_message(r.shot(name), "Error writing file!")) << name;
+            EXPECT_EQ(r.out_file("old.dat"), old_scene);
+            EXPECT_EQ(list_folder(r.c + "/VANTINST/OUT"), (std::vector<std::string>{"OLD.bmp", "OLD.dat"}));
+            EXPECT_EQ(read_bytes(r.c + "/VANTINST/vantapol.cfg"), cfg);
+        } else {  // room for the scenes, not for a picture
+            EXPECT_EQ(scene_items(r, "old.dat"), scene_items(r, "new.dat"));
+            EXPECT_EQ(list_folder(r.c + "/VANTINST/OUT"), (std::vector<std::string>{"NEW.dat", "OLD.bmp", "OLD.dat"}));
+        }
+    }
+}
+
 TEST_P(Commands, PrintOpensThePrintDialogAndPutsTheStereogramBack) {
     EditorRun r(GetParam());
     run_in_editor(r, pick(0, 0) + place(200, 200) + kEsc + button("Stereogram") + "move 130 155\nwait 100\n" +

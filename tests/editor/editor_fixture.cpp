@@ -346,6 +346,7 @@ RunResult EditorRun::run(const std::string& script) {
     std::vector<std::string> args = {VTP_BIN_vantapol, "--headless", "--script=" + script_path,
                                      "--drive=C:" + c, "--drive=D:" + disc, "--start=C:\\VANTINST",
                                      "--shots=" + shots, "--no-sound"};
+    args.insert(args.end(), host_options.begin(), host_options.end());
     result = run_program(args, root);
 #else
     (void)script;

@@ -64,6 +64,7 @@ Rgb shown(int r, int g, int b);
 struct EditorRun {
     std::string root, c, disc, shots;
     int colours;
+    std::vector<std::string> host_options;  // more host options, such as --disk-free
     explicit EditorRun(int colours, const DiscSpec& spec = standard_disc());
     RunResult run(const std::string& script);
     Shot shot(const std::string& name) const;

@@ -1,6 +1,8 @@
 // Settings and "vantapol.cfg": the reader's edge cases, its limits, and the safe writer.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <climits>
 #include <cstring>
 
@@ -115,7 +117,7 @@ TEST_F(SettingsFile, DefaultsAreWrittenAsSixteenCrLfLines) {
     settings_defaults();
     ASSERT_EQ(save_settings(), 1);
     EXPECT_EQ(read_bytes(cfg_path()), kDefaultConfig);
-    EXPECT_FALSE(host_file_exists(c_ + "/VANTINST/vantapol.new"));
+    EXPECT_EQ(list_folder(c_ + "/VANTINST"), std::vector<std::string>{"vantapol.cfg"});
 }
 
 TEST_F(SettingsFile, WrittenFileReadsBack) {
@@ -143,11 +145,24 @@ TEST_F(SettingsFile, UnknownPrinterIsNotWrittenAndReadsBackAsDotMatrix) {
 }
 
 TEST_F(SettingsFile, FailedSaveKeepsTheOldFile) {
-    write_bytes(cfg_path(), "VOLUME = 5\r\n");
-    make_folders(c_ + "/VANTINST/vantapol.new");  // the new file cannot be created
-    settings_defaults();
-    EXPECT_EQ(save_settings(), 0);
-    EXPECT_EQ(read_bytes(cfg_path()), "VOLUME = 5\r\n");
+    // A full disk, at the first byte and half way: the old file stays and nothing is left beside it.
+    for (long long free_bytes : {0LL, 100LL}) {
+        write_bytes(cfg_path(), "VOLUME = 5\r\n");
+        dos_set_disk_limit(3, free_bytes);
+        settings_defaults();
+        EXPECT_EQ(save_settings(), 0) << free_bytes;
+        dos_set_disk_limit(3, -1);
+        EXPECT_EQ(read_bytes(cfg_path()), "VOLUME = 5\r\n") << free_bytes;
+        EXPECT_EQ(list_folder(c_ + "/VANTINST"), std::vector<std::string>{"vantapol.cfg"}) << free_bytes;
+    }
+}
+
+TEST_F(SettingsFile, AFifoIsASettingsFileThatCannotBeOpened) {
+    ASSERT_EQ(mkfifo(cfg_path().c_str(), 0666), 0);
+    g_settings.volume = 3;
+    EXPECT_EQ(load_settings(), 0);  // not waited on: the defaults hold
+    EXPECT_EQ(g_settings.volume, 180);
+    EXPECT_EQ(save_settings(), 0);  // nor saved over
 }
 
 TEST_F(SettingsFile, SaveReplacesAnOldFile) {

@@ -1,11 +1,14 @@
 #include "support/host_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <png.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -31,6 +34,17 @@ std::string read_bytes(const std::string& host_path) {
 bool host_file_exists(const std::string& host_path) {
     struct stat st;
     return stat(host_path.c_str(), &st) == 0;
+}
+
+std::vector<std::string> list_folder(const std::string& host_path) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(host_path.c_str())) {
+        while (const dirent* e = readdir(d))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
+        closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 bool read_png_rgb(const std::string& png_path, int* width, int* height, std::vector<unsigned char>* rgb) {
