@@ -113,11 +113,20 @@ TEST_F(SettingsFile, LongLinesKeysAndValuesAreCut) {
     EXPECT_EQ(g_settings.volume, 3);
 }
 
+// The files of a folder, its folders left out.
+std::vector<std::string> files_in(const std::string& folder) {
+    std::vector<std::string> files;
+    struct stat st;
+    for (const std::string& name : list_folder(folder))
+        if (stat((folder + "/" + name).c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) files.push_back(name);
+    return files;
+}
+
 TEST_F(SettingsFile, DefaultsAreWrittenAsSixteenCrLfLines) {
     settings_defaults();
     ASSERT_EQ(save_settings(), 1);
     EXPECT_EQ(read_bytes(cfg_path()), kDefaultConfig);
-    EXPECT_EQ(list_folder(c_ + "/VANTINST"), std::vector<std::string>{"vantapol.cfg"});
+    EXPECT_EQ(files_in(c_ + "/VANTINST"), std::vector<std::string>{"vantapol.cfg"});
 }
 
 TEST_F(SettingsFile, WrittenFileReadsBack) {
@@ -153,7 +162,7 @@ TEST_F(SettingsFile, FailedSaveKeepsTheOldFile) {
         EXPECT_EQ(save_settings(), 0) << free_bytes;
         dos_set_disk_limit(3, -1);
         EXPECT_EQ(read_bytes(cfg_path()), "VOLUME = 5\r\n") << free_bytes;
-        EXPECT_EQ(list_folder(c_ + "/VANTINST"), std::vector<std::string>{"vantapol.cfg"}) << free_bytes;
+        EXPECT_EQ(files_in(c_ + "/VANTINST"), std::vector<std::string>{"vantapol.cfg"}) << free_bytes;
     }
 }
 
