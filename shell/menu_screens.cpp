@@ -5,6 +5,7 @@
 #include "gallery/gallery.h"
 #include "gallery/game_menu.h"
 #include "gallery/picture_index.h"
+#include "options/options.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ void (*const kMenuScreens[MENU_SCREEN_COUNT])() = {
     not_built_yet,  // animations
     run_game_menu,
     run_editor,
-    not_built_yet,  // options
+    run_options,
     not_built_yet,  // help
 };
 
