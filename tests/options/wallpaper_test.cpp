@@ -1,0 +1,89 @@
+// The wallpaper maker's destinations, its log and its refusals, over a small disc of its own.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "options_fixture.h"
+
+namespace {
+
+// A disc with the kit's menus and three gallery entries: one good, one missing, one cut short.
+std::string small_disc(const std::string& root) {
+    namespace fs = std::filesystem;
+    const std::string disc = root + "/DISC", v = disc + "/VANTAPOL/";
+    make_folders(v);
+    for (const char* folder : {"bitmaps", "bitmap16"})
+        fs::copy(kit_file(folder), v + folder, fs::copy_options::recursive);
+    for (const char* folder : {"ograms", "ograms16"}) {
+        make_folders(v + folder);
+        const std::string gif = read_bytes(kit_file(std::string(folder) + "/country.gif"));
+        write_bytes(v + folder + "/country.gif", gif);
+        write_bytes(v + folder + "/damaged.gif", gif.substr(0, gif.size() / 3));
+    }
+    write_bytes(v + "ograms/gramindx.txt",
+                "\"Country Cottage\" \"country\" \"border\"\r\n\"Missing\" \"nothere\"\r\n"
+                "\"Damaged\" \"damaged\"\r\n\"<<END>>\"\r\n");
+    return disc;
+}
+
+TEST(Wallpaper, WindowsFolderWithoutADriveLiesOnTheInstallationDrive) {
+    TitleRunner t("wallpaper-drive");
+    const std::string d = t.root + "/D";
+    make_folders(d + "/TITLE/OUT");
+    make_folders(d + "/WINDOWS");
+    make_folders(d + "/vantapol");  // the log follows the current drive, as it always did
+    const std::string disc = small_disc(t.root);
+    t.drives = {"--drive=C:" + t.c, "--drive=D:" + d, "--drive=E:" + disc};
+    t.write_config("MEDIA = 1\nSOURCE_DRIVE = E\nDEST_PATH = D:\\TITLE\nWINDOWS_PATH = WINDOWS\nEND = NULL\n");
+    std::string script = open_options();
+    script += click(430, 374);
+    script += pick_row(0);
+    script += "wait 1500\n";
+    script += click(300, 300, "back");
+    script += click_ok();
+    script += kLeaveFromMainMenu;
+    const RunResult r = t.run(script, {"-log"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(pillow_compare(d + "/WINDOWS/VantPapr.bmp", disc + "/VANTAPOL/ograms16/country.gif", 16), "ok");
+    const std::string log = read_bytes(disc + "/VANTAPOL/log.h");
+    EXPECT_NE(log.find("wallpaper #0 'ograms16\\country.gif'\r\n"
+                       "setting dir...\r\n"
+                       "freeing memory...\r\n"
+                       "done...\r\n"),
+              std::string::npos)
+        << log;
+    // Written while the wallpaper's drive was current.
+    EXPECT_EQ(read_bytes(d + "/vantapol/log.h"), "re-setting current drive (5)...\r\n");
+}
+
+TEST(Wallpaper, AMissingOrDamagedPictureWritesNothingAndSaysSo) {
+    TitleRunner t("wallpaper-bad");
+    const std::string disc = small_disc(t.root);
+    t.drives = {"--drive=C:" + t.c, "--drive=D:" + disc};
+    t.write_config("SVGA = YES\nEND = NULL\n");
+    std::string script = open_options();
+    for (int entry : {1, 2}) {
+        script += click(430, 374);
+        script += pick_row(entry);
+        script += "wait 1500\n";
+        script += away(entry == 1 ? "missing" : "damaged");
+        script += click(300, 300);
+    }
+    script += click(430, 374);
+    script += "wait 300\nclick 600 20\nwait 800\n";  // a click off the list cancels
+    script += away("cancelled");
+    script += click_ok();
+    script += kLeaveFromMainMenu;
+    const RunResult r = t.run(script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* name : {"missing", "damaged"}) {
+        SCOPED_TRACE(name);
+        const TitleShot s = t.shot(name);
+        EXPECT_TRUE(shows_shadow_text(s, "Error while writing file!", 320 - 4 * 25, 246, ui_colours(s).white));
+    }
+    EXPECT_TRUE(shows_shadow_text(t.shot("cancelled"), "Vantapolis Options", 320 - 4 * 18, 137,
+                                  ui_colours(t.shot("cancelled")).white));
+    EXPECT_TRUE(std::filesystem::is_empty(t.c + "/WINDOWS")) << "a wallpaper was written";
+}
+
+}  // namespace

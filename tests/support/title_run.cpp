@@ -1,0 +1,75 @@
+#include "support/title_run.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/font8x8.h"
+#include "support/headless_host.h"
+
+const char kToMainMenu[] = "wait 100\nclick 320 240\nwait 500\n";
+const char kLeaveFromMainMenu[] = "click 320 440\nwait 1000\nclick 550 460\nwait 1000\n";
+
+ShotColour TitleShot::at(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width || y >= height) return {-1, -1, -1};
+    const unsigned char* p = &rgb[(size_t(y) * width + x) * 3];
+    return {p[0], p[1], p[2]};
+}
+
+bool shot_shows_text(const TitleShot& shot, const std::string& text, int x, int y, ShotColour ink, ShotColour paper) {
+    if (!shot.ok()) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        for (int row = 0; row < 8; ++row)
+            for (int col = 0; col < 8; ++col) {
+                const bool set = kFont8x8[(unsigned char)text[i]][row] & (0x80 >> col);
+                if (shot.at(x + 8 * int(i) + col, y + row) != (set ? ink : paper)) return false;
+            }
+    return true;
+}
+
+std::string shot_rect_difference(const TitleShot& a, const TitleShot& b, int x1, int y1, int x2, int y2) {
+    if (!a.ok() || !b.ok()) return "no screenshot";
+    for (int y = y1; y <= y2; ++y)
+        for (int x = x1; x <= x2; ++x)
+            if (a.at(x, y) != b.at(x, y)) return "at (" + std::to_string(x) + "," + std::to_string(y) + ")";
+    return "";
+}
+
+std::string kit_disc() { return std::string(VTP_BINARY_DIR) + "/disc"; }
+
+std::string kit_file(const std::string& rel) { return kit_disc() + "/VANTAPOL/" + rel; }
+
+TitleRunner::TitleRunner(const char* tag) {
+    root = make_temp_folder(tag);
+    c = root + "/C";
+    shots = root + "/shots";
+    make_folders(c + "/VANTINST/OUT");
+    make_folders(c + "/WINDOWS");
+    make_folders(shots);
+    drives = {"--drive=C:" + c, "--drive=D:" + kit_disc()};
+}
+
+void TitleRunner::write_config(const std::string& lines) {
+    std::string crlf;
+    for (char ch : lines) {
+        if (ch == '\n') crlf += '\r';
+        crlf += ch;
+    }
+    write_bytes(c + "/VANTINST/vantapol.cfg", crlf);
+}
+
+RunResult TitleRunner::run(const std::string& script, const std::vector<std::string>& title_args) {
+    const std::string script_path = root + "/script.txt";
+    write_bytes(script_path, script);
+    std::vector<std::string> args = {std::string(VTP_BINARY_DIR) + "/vantapol", "--headless", "--no-sound", "--script=" + script_path,
+                                     "--start=C:\\VANTINST", "--shots=" + shots};
+    args.insert(args.end(), drives.begin(), drives.end());
+    args.insert(args.end(), title_args.begin(), title_args.end());
+    return run_program(args, root);
+}
+
+TitleShot TitleRunner::shot(const std::string& name) const {
+    TitleShot s;
+    EXPECT_TRUE(read_png_rgb(shots + "/" + name + ".png", &s.width, &s.height, &s.rgb)) << name;
+    return s;
+}
+
+std::string TitleRunner::config() const { return read_bytes(c + "/VANTINST/vantapol.cfg"); }
