@@ -87,3 +87,28 @@ TEST(Wallpaper, AMissingOrDamagedPictureWritesNothingAndSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Wallpaper, AFullDiskKeepsTheWallpaperThatWasThere) {
+    TitleRunner t("wallpaper-full");
+    write_bytes(t.c + "/WINDOWS/VantPapr.bmp", "the old wallpaper");
+    std::string script = open_options();
+    script += click(430, 374);
+    script += pick_row(0);
+    script += "wait 1500\n";
+    script += away("full");
+    script += click(300, 300);
+    script += click_ok();
+    script += kLeaveFromMainMenu;
+    const RunResult r = t.run(script, {"--disk-free=C:100000"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const TitleShot s = t.shot("full");
+    EXPECT_TRUE(shows_shadow_text(s, "Error while writing file!", 320 - 4 * 25, 246, ui_colours(s).white));
+    EXPECT_EQ(read_bytes(t.c + "/WINDOWS/VantPapr.bmp"), "the old wallpaper");
+    const auto entries = std::distance(std::filesystem::directory_iterator(t.c + "/WINDOWS"),
+                                       std::filesystem::directory_iterator());
+    EXPECT_EQ(entries, 1) << "something was left beside the wallpaper";
+}
+
+}  // namespace
