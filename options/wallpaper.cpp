@@ -54,11 +54,9 @@ int make_wallpaper(int index, const char* name) {
     const int old_drive = dos_get_drive();
     dos_set_drive(toupper((unsigned char)destination[0]) - 64);
     int written = 0;
-    // Written beside the target and renamed over it: a full disk never leaves half a wallpaper.
-    DosFile* file = loaded ? dos_save_open(destination, "wb") : nullptr;
-    if (file) {
-        write_pixels_bmp_file(file, pixels, 640, STEREOGRAM_ROWS, palette, colours256 ? 8 : 4);
-        written = dos_save_commit(file);
+    if (loaded) {
+        written = colours256 ? write_pixels_bmp256(destination, pixels, 640, STEREOGRAM_ROWS, palette)
+                             : write_pixels_bmp16(destination, pixels, 640, STEREOGRAM_ROWS, palette);
     }
     draw_centred_text(written ? "Click mouse to continue." : "Error while writing file!", 246);
 
