@@ -8,6 +8,9 @@ struct Palette;
 enum {
     CYO_PACKS = 6,
     CYO_PACK_OBJECTS = 128,      // the object sizes table's room per pack
+    // The largest GIF a usable object (at most the work area) needs: every pixel a 12-bit code,
+    // one length byte in 255, a full colour table and the headers.
+    CYO_OBJECT_BYTES_MAX = 520 * 446 * 3 / 2 / 255 * 256 + 1024,
     CYO_BACKGROUNDS = 12,
     CYO_BUFFER_BYTES = 7000,     // one background tile or thumbnail as read from its file
     SCENE_CAPACITY = 256,

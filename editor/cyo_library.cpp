@@ -96,13 +96,21 @@ void load_pack(CyoEditor* e, int j) {
     // A missing pack offers no objects.
     DosFile* f = dos_open(path, "rb");
     if (!f) return;
-    uint8_t count_bytes[4] = {};
-    const bool has_count = dos_read(count_bytes, 1, 4, f) == 4;
-    const long length = dos_file_size(f);
+    uint8_t head[4 + 4 * CYO_PACK_OBJECTS] = {};
+    const size_t head_bytes = dos_read(head, 1, sizeof head, f);
+    const long file_length = dos_file_size(f);
     dos_seek(f, 0, SEEK_SET);
-    int32_t count = has_count ? read_le32(count_bytes) : 0;
+    int32_t count = head_bytes >= 4 ? read_le32(head) : 0;
     if (count < 0) count = 0;
     if (count > CYO_PACK_OBJECTS) count = CYO_PACK_OBJECTS;
+    // Only as much of the file is read as its objects can use: up to the last object that starts
+    // inside the file, and that object's largest usable GIF after it.
+    long usable = 4 + 4L * count;
+    for (int k = 0; k < count && 4 + 4 * size_t(k) + 4 <= head_bytes; ++k) {
+        const long at = long(uint32_t(read_le32(head + 4 + 4 * k)));
+        if (at < file_length && at + CYO_OBJECT_BYTES_MAX > usable) usable = at + CYO_OBJECT_BYTES_MAX;
+    }
+    const long length = file_length < usable ? file_length : usable;
 
     uint8_t* data = length > 0 ? new_zeroed(size_t(length)) : nullptr;
     if (!data) {

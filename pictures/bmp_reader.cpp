@@ -65,8 +65,21 @@ int read_bmp_memory(const uint8_t* data, size_t size, BmpImage* image) {
 
 int read_bmp_file(DosFile* file, BmpImage* image) {
     if (!file) return 0;
-    long size = dos_file_size(file);
-    if (size < 54 || dos_seek(file, 0, SEEK_SET) != 0) return 0;
+    long file_size = dos_file_size(file);
+    uint8_t head[54];
+    if (file_size < 54 || dos_seek(file, 0, SEEK_SET) != 0 || dos_read(head, 1, 54, file) != 54 ||
+        dos_seek(file, 0, SEEK_SET) != 0)
+        return 0;
+    // Only the bytes the headers can use are read: the colour table after the information header
+    // and the rows from the pixel offset, so a huge file cannot take memory it does not need.
+    uint64_t width = uint32_t(std::abs(int64_t(int32_t(get32(head + 18)))));
+    uint64_t height = uint32_t(std::abs(int64_t(int32_t(get32(head + 22)))));
+    if (width > BMP_MAX_SIDE || height > BMP_MAX_SIDE) return 0;
+    uint64_t stride = ((width * uint64_t(get16(head + 28)) + 31) / 32) * 4;
+    uint64_t table_end = 14 + uint64_t(get32(head + 14)) + 256 * 4;
+    uint64_t rows_end = uint64_t(get32(head + 10)) + stride * height;
+    uint64_t need = table_end > rows_end ? table_end : rows_end;
+    long size = need < uint64_t(file_size) ? long(need) : file_size;
     uint8_t* data = static_cast<uint8_t*>(std::malloc(size_t(size)));
     if (!data) return 0;
     int ok = dos_read(data, 1, size_t(size), file) == size_t(size) && read_bmp_memory(data, size_t(size), image);

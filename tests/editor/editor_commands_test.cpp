@@ -2,6 +2,9 @@
 // dragging, the picker's pages, the background picker, scene file refusals, printing.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "editor_fixture.h"
@@ -275,6 +278,23 @@ TEST_P(Commands, SavingOntoAFullDiskKeepsTheOldFiles) {
             EXPECT_EQ(list_folder(r.c + "/VANTINST/OUT"), (std::vector<std::string>{"NEW.dat", "OLD.bmp", "OLD.dat"}));
         }
     }
+}
+
+// FIFOs as a typed save name, a scene to load and a pack: files that cannot be opened, never waited on.
+TEST_P(Commands, FifosAreFilesThatCannotBeOpened) {
+    EditorRun r(GetParam());
+    for (const std::string& fifo : {r.c + "/VANTINST/OUT/PIPE.dat", r.c + "/VANTINST/OUT/PIPE.bmp",
+                                    find_host_file(r.disc + "/vantapol/cyo", "pack_3.dat")}) {
+        unlink(fifo.c_str());
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0) << fifo;
+    }
+    run_in_editor(r, save_scene("pipe") + "shot save\n" + "click 300 300\nwait 300\n" + load_scene("pipe") +
+                         "shot load\nclick 300 300\nwait 300\n" + button("Stereogram") +
+                         "move 130 155\nwait 100\nclick 130 155\nwait 500\nclick 75 463\nwait 800\n" +
+                         type_name("pipe") + "shot picture\nclick 300 300\nwait 300\nclick 300 300\nwait 500\n");
+    EXPECT_TRUE(shows_message(r.shot("save"), "Could not create file!"));
+    EXPECT_TRUE(shows_message(r.shot("load"), "Could not read file!"));
+    EXPECT_TRUE(shows_message(r.shot("picture"), "Could not create file!"));
 }
 
 TEST_P(Commands, PrintOpensThePrintDialogAndPutsTheStereogramBack) {

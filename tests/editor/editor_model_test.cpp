@@ -1,6 +1,8 @@
 // The editor's library loader, scene model and scene files, in process over small test discs.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 
 #include "display/screen.h"
@@ -143,6 +145,29 @@ TEST_F(Editor, APackTableRunningPastItsFileKeepsTheEntriesInside) {
     for (int k = 1; k < e_->pack_counts[0]; ++k) {
         paste_scene_object(e_, k, 0, 0);  // whatever the bytes say, nothing is read past the pack
     }
+}
+
+TEST_F(Editor, AHugePackIsReadOnlyAsFarAsItsObjectsReach) {
+    // A 2 GB pack (a sparse file) whose objects lie at its start.
+    disc_ = temp_folder("disc");
+    write_cyo(disc_ + "/vantapol/cyo", standard_disc());
+    const std::string pack = disc_ + "/vantapol/cyo/pack_3.dat";
+    const long small = long(read_bytes(pack).size());
+    ASSERT_EQ(truncate(pack.c_str(), 2L * 1024 * 1024 * 1024), 0);
+    start_headless_host("", disc_);
+    settings_defaults();
+    set_screen_mode(SCREEN_256);
+    dos_set_drive(4);
+    dos_chdir("\\vantapol");
+    set_editor_palette();
+    e_ = create_cyo_editor(256);
+    ASSERT_EQ(load_cyo_library(e_), 1);
+    EXPECT_EQ(e_->pack_counts[3], 10);
+    EXPECT_GT(e_->pack_bytes[3], small);
+    EXPECT_LE(e_->pack_bytes[3], small + CYO_OBJECT_BYTES_MAX);
+    clear_depth_map(e_);
+    paste_scene_object(e_, 3 * 256, 0, 0);
+    EXPECT_NE(depth_at(0, 0), 0);  // the object is there whole
 }
 
 TEST_F(Editor, ItemAtStepsThroughOverlapsAndWraps) {

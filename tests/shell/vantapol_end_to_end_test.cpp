@@ -1,5 +1,7 @@
 // The real vantapol, headless: loader, main menu, music strip, exit question, settings and log files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/font8x8.h"
 #include "shell_fixture.h"
@@ -89,6 +91,35 @@ TEST_F(Vantapol, NoArgumentsNoConfigurationLoaderMenuExitYes) {
     EXPECT_TRUE(has_colour(exit, 5, 470, kLightGrey));
     EXPECT_EQ(config(), kDefaultConfig);
     EXPECT_FALSE(host_file_exists(c_ + "/vantapol/log.h"));
+}
+
+// A FIFO where a file is expected is a file that cannot be opened: never waited on.
+TEST_F(Vantapol, AFifoInPlaceOfAFileIsNeverWaitedOn) {
+    struct Case {
+        const char* what;
+        std::string fifo;
+    } cases[] = {
+        {"settings", c_ + "/VANTINST/vantapol.cfg"},
+        {"gallery index", disc_ + "/vantapol/ograms/gramindx.txt"},
+        {"menu picture", disc_ + "/vantapol/bitmap16/mainmenu.gif"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        make_folders(disc_ + "/vantapol/ograms");
+        unlink(c.fifo.c_str());
+        ASSERT_EQ(mkfifo(c.fifo.c_str(), 0666), 0);
+        // A hang ends at the timeout with status 124 instead of holding the suite.
+        write_bytes(root_ + "/script.txt", std::string(kLeaveLoader) + "shot menu\n" + kLeave);
+        RunResult r = run_program({"/usr/bin/timeout", "60", VTP_BIN_vantapol, "--headless", "--script=" + root_ + "/script.txt",
+                                   "--drive=C:" + c_, "--drive=D:" + disc_, "--start=C:\\VANTINST", "--shots=" + shots_},
+                                  root_);
+        EXPECT_EQ(r.status, 0) << r.err;
+        struct stat st;
+        EXPECT_EQ(stat(c.fifo.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISFIFO(st.st_mode));  // nothing saved over it
+        unlink(c.fifo.c_str());
+        write_pictures(disc_ + "/vantapol/bitmap16", kMenu);
+    }
 }
 
 TEST_F(Vantapol, MusicStripOpensItsBoxUpToItsLastRow) {
