@@ -19,7 +19,8 @@ const char kFileNameCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._\\:";
 const char kWindowsPathCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789;:+=_-!\\.,";
 const char kWallpaperNameCharacters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_!";
 
-enum { FILE_NAME_FIELD = 40, WINDOWS_PATH_MAX = 30, WALLPAPER_NAME_MAX = 8 };
+// The current path field holds 46 characters between its frame's edges (x + 18 .. x + 386).
+enum { FILE_NAME_FIELD = 40, CURRENT_PATH_FIELD = 46, WINDOWS_PATH_MAX = 30, WALLPAPER_NAME_MAX = 8 };
 
 int text_length(const char* text) { return (int)strlen(text); }
 
@@ -53,6 +54,16 @@ void put_extension(char* name, size_t size, const char* extension) {
     if (dot && dot != name && dot[-1] != '.') *dot = '\0';
     const size_t used = strlen(name);
     snprintf(name + used, size - used, "%s", extension ? extension : "");
+}
+
+// A path longer than its field shows its tail after "...": text past the field would run out of
+// the dialog, and what lies outside the dialog is not put back when it closes.
+const char* path_for_field(char* path, int field_chars) {
+    const int n = text_length(path);
+    if (n <= field_chars) return path;
+    char* tail = path + n - (field_chars - 3);
+    memcpy(tail - 3, "...", 3);
+    return tail - 3;
 }
 
 // --- the options screen's text fields ---
@@ -202,7 +213,7 @@ int ask_file_name(int x, int y, char* path, const char* extension, int keep_back
     char line[ASK_FILE_PATH_MAX];
     snprintf(line, sizeof line, "%s\\out", g_settings.dest_path);
     set_pen(PEN_REPLACE, g_ui.black);
-    draw_text(line, x + 18, y + 39);
+    draw_text(path_for_field(line, CURRENT_PATH_FIELD), x + 18, y + 39);
     fill_rect(x + 12, y + 72, x + 388, y + 86);
 
     char name[FILE_NAME_FIELD + 16];

@@ -191,6 +191,30 @@ TEST(AskFileName, KeptBackgroundComesBackAfterAnAnswerToo) {
     EXPECT_TRUE(grab_screen() == before);
 }
 
+TEST(AskFileName, ALongPathShowsItsTailInTheFieldAndNothingStaysBehind) {
+    const std::string dest = "C:\\VANTINST\\A_VERY_LONG_FOLDER_NAME\\ANOTHER_LONG_ONE\\AND_MOR";
+    ASSERT_EQ(dest.size(), 60u);
+    for (int keep = 0; keep <= 1; ++keep) {
+        SCOPED_TRACE(keep);
+        start_dialog("wait 20\ntype NEW\nwait 200\nkey 13\n");
+        snprintf(g_settings.dest_path, sizeof g_settings.dest_path, "%s", dest.c_str());
+        set_pen(PEN_REPLACE, 12);
+        fill_rect(0, 0, 639, 479);
+        const Block before = grab_screen();
+        char path[ASK_FILE_PATH_MAX];
+        EXPECT_EQ(ask_file_name(DX, DY, path, ".bmp", keep, 0), 1);
+        EXPECT_EQ(std::string(path), dest + "\\out\\NEW.bmp");
+        if (keep) {
+            EXPECT_TRUE(grab_screen() == before) << first_difference(grab_screen(), before);
+            continue;
+        }
+        const std::string line = dest + "\\out";
+        const std::string shown = "..." + line.substr(line.size() - 43);
+        expect_text(shown.c_str(), DX + 18, DY + 39, BLACK, LIGHT, DX + 388);
+        for (int x = DX + 401; x < 640; ++x) ASSERT_EQ(px(x, DY + 40), 12) << x;  // nothing past the dialog
+    }
+}
+
 // --- the overwrite question ---
 
 void make_file(const char* path) {
