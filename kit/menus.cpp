@@ -353,7 +353,33 @@ MenuPicture farewell() {
     return MenuPicture{"exit", img, img};
 }
 
+// The installer's title: the loader's night sky and lettering above the installer's panels,
+// which cover everything below y 110.
+Image install_title() {
+    Image img(640, 480);
+    fill(img, vertical_stops({{0, hex(0x050318)}, {200, hex(0x1c0c48)}, {480, hex(0x3a1050)}}));
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            float n = periodic_fbm(x / 80.f, y / 80.f, 8, 6, 5, 311);
+            img.at(x, y) = add(img.at(x, y), scale(hsv(280 - 60 * n, 0.6f, 1), std::max(0.f, n) * 0.25f));
+            float h = hash_unit(x, y, 312);
+            if (h > 0.997f) img.at(x, y) = mix(img.at(x, y), hex(0xffffff), (h - 0.997f) / 0.003f);
+        }
+    chrome_title(img, "VANTAPOLIS", 320, 70, 54);
+    TextStyle sub = style("URW:C059-Italic.otf", 20);
+    fancy_text(img, sub, "Installation", 320, 100, hex(0xe8f4ff), hex(0xa8ccff), 1.5f);
+    return img;
+}
+
 }  // namespace
+
+int make_install_title() {
+    Image img = install_title();
+    // Sixteen colours, the interface greys among them: the installer shows it in the 16-colour mode.
+    Indexed q = quantize(img, 16, interface_greys(), 0.45f);
+    preview_indexed("insttitl.png", q.px.data(), 640, 480, q.palette);
+    return disc_write_gif("bitmaps\\insttitl.gif", q.px.data(), q.palette, 640, 480);
+}
 
 int make_menus() {
     int ok = 1;

@@ -2,3 +2,5 @@
 #pragma once
 
 int make_menus();
+// "bitmaps\insttitl.gif": the installer's title picture, in 16 colours.
+int make_install_title();

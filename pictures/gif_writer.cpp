@@ -205,6 +205,18 @@ int write_gif_file(GifEncoder* e, const uint8_t* pixels, const Palette& palette,
     return e->write_failed ? 0 : 1;
 }
 
+int write_lzw_codes(GifEncoder* e, const uint8_t* bytes, long count, DosFile* file) {
+    if (count < 0 || count > 0x7FFFFFFF) return 0;
+    e->file = file;
+    e->pixels = bytes;
+    e->width = int(count);  // one row: the codes do not depend on where rows end
+    e->height = 1;
+    e->write_failed = false;
+    encode_image(e);
+    e->file = nullptr;
+    return e->write_failed ? 0 : 1;
+}
+
 void write_gif(GifEncoder* e, const uint8_t* pixels, const Palette& palette, int width, int height,
                const char* path) {
     log_message("write_gif:: write to '%s'...\n", path);

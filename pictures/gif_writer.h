@@ -36,3 +36,6 @@ void write_gif(GifEncoder* encoder, const uint8_t* pixels, const Palette& palett
 // The same onto a file the caller opened (and closes); 1 when every part was written.
 int write_gif_file(GifEncoder* encoder, const uint8_t* pixels, const Palette& palette, int width, int height,
                    DosFile* file);
+// Bytes as GIF image data only: the code size byte (8), the codes in sub-blocks and the empty
+// sub-block that ends them; the installer's packed files hold them. 1 when all were written.
+int write_lzw_codes(GifEncoder* encoder, const uint8_t* bytes, long count, DosFile* file);

@@ -8,17 +8,18 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/dos.h"
 #include "platform/dos_setup.h"
 #include "platform/host.h"
 
 namespace {
 
-enum CommandKind { MOVE, DOWN, UP, KEY, SHOT, WAIT };
+enum CommandKind { MOVE, DOWN, UP, KEY, SHOT, WAIT, MOUNT };
 
 struct Command {
     CommandKind kind;
     int a = 0, b = 0;  // MOVE x y; DOWN buttons; KEY code (b = 1: extended, a = scan); WAIT ms
-    std::string text;  // SHOT name
+    std::string text;  // SHOT name; MOUNT folder (a = the drive letter)
     int line = 0;
 };
 
@@ -118,6 +119,17 @@ bool parse_script(const std::string& text, std::vector<Command>* out) {
             c.kind = WAIT;
             ok = bool(words >> c.a) && c.a >= 0;
             out->push_back(c);
+        } else if (cmd == "mount") {
+            // A new disc in the drive: the rest of the line is the folder, spaces and all.
+            std::string letter, rest;
+            words >> letter;
+            std::getline(words, rest);
+            size_t start = rest.find_first_not_of(" \t");
+            c.kind = MOUNT;
+            c.text = start == std::string::npos ? std::string() : rest.substr(start);
+            ok = letter.size() == 1 && std::isalpha(static_cast<unsigned char>(letter[0])) && !c.text.empty();
+            if (ok) c.a = std::toupper(static_cast<unsigned char>(letter[0]));
+            out->push_back(c);
         } else if (cmd == "shot") {
             c.kind = SHOT;
             ok = bool(words >> c.text);
@@ -211,6 +223,10 @@ void poll_headless() {
                     std::fprintf(stderr, "cannot write the screenshot %s\n", path.c_str());
                 break;
             }
+            case MOUNT:
+                if (!dos_map_drive(char(c.a), c.text))
+                    std::fprintf(stderr, "script line %d: cannot mount %s\n", c.line, c.text.c_str());
+                break;
             case WAIT: break;
         }
         // Later commands wait for this one: the script's clock never runs behind the program's.

@@ -20,6 +20,7 @@ int dos_rmdir(const char* path);
 int dos_remove(const char* path);
 int dos_rename(const char* from, const char* to);  // replaces an existing target; 1 ok
 int dos_exists(const char* path);    // 1 when a file or folder is there
+int dos_is_link(const char* path);   // 1 when the entry is a host link (to a place inside its drive)
 
 // Files. mode as fopen: "r", "w", "a", "r+", with "b" for binary (text mode otherwise).
 DosFile* dos_open(const char* path, const char* mode);
