@@ -45,6 +45,7 @@ void print_help(const char* program) {
         "  type TEXT                    the rest of the line as keys\n"
         "  wait MS                      the script's clock moves MS milliseconds\n"
         "  shot NAME                    the screen as NAME.png in the --shots folder\n"
+        "  mount X DIR                  drive X maps to DIR from now on (a new disc)\n"
         "When the script has run out, the title ends with status 3.\n",
         program);
 }
