@@ -58,7 +58,10 @@ RunResult InstallRun::install(const std::string& script, const std::vector<std::
     const std::string script_path = root + "/install-script.txt";
     write_bytes(script_path, script);
     std::vector<std::string> all = {VTP_BIN_vtp_install, "--headless", "--script=" + script_path, "--shots=" + shots,
-                                    "--drive=C:" + c, "--drive=D:" + cd_image()};
+                                    "--drive=C:" + c};
+    bool maps_d = false;
+    for (const std::string& a : args) maps_d = maps_d || a.rfind("--drive=D:", 0) == 0;
+    if (!maps_d) all.push_back("--drive=D:" + cd_image());
     all.insert(all.end(), args.begin(), args.end());
     result = run_program(all, root);
 #else
@@ -84,6 +87,13 @@ RunResult InstallRun::vantapol(const std::string& script, const std::vector<std:
     ADD_FAILURE() << "the vantapol binary is not built";
 #endif
     return result;
+}
+
+std::string InstallRun::small_cd() const {
+    const std::string disc = root + "/SMALLCD";
+    make_folders(disc + "/VANTAPOL/bitmaps");
+    write_bytes(disc + "/VANTAPOL/bitmaps/insttitl.gif", read_bytes(cd_image() + "/VANTAPOL/bitmaps/insttitl.gif"));
+    return disc;
 }
 
 Screenshot InstallRun::shot(const std::string& name) const {

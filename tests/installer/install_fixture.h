@@ -35,6 +35,8 @@ struct InstallRun {
     explicit InstallRun(const char* tag);
     // install --headless with the script; drives C: (fresh), D: (the CD image unless args map it).
     RunResult install(const std::string& script, const std::vector<std::string>& args = {});
+    // A CD image of its own with only the title picture, for runs that write on their D:.
+    std::string small_cd() const;
     RunResult vantapol(const std::string& script, const std::vector<std::string>& args);
     Screenshot shot(const std::string& name) const;
     std::string on_c(const std::string& rel) const { return c + "/" + rel; }

@@ -1,6 +1,8 @@
 // The installer's screens, end to end: the console, the display choice, the options screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "install_fixture.h"
 
 namespace {
@@ -37,7 +39,13 @@ class InstallMedia : public ::testing::TestWithParam<MediaCase> {};
 TEST_P(InstallMedia, OptionsScreenFollowsTheMedia) {
     const MediaCase& m = GetParam();
     InstallRun t("inst-media");
-    RunResult r = t.install(std::string(kChooseSvga) + "wait 200\nshot options\n" + kCancel, m.args);
+    std::vector<std::string> args = m.args;
+    // The run-time log goes to "\vantapol\log.h" on the drive the installer starts on.
+    const bool log = std::find(args.begin(), args.end(), "-log") != args.end();
+    const std::string disc = log ? t.small_cd() : cd_image();
+    if (log) args.push_back("--drive=D:" + disc);
+    RunResult r = t.install(std::string(kChooseSvga) + "wait 200\nshot options\n" + kCancel, args);
+    EXPECT_EQ(host_file_exists(disc + "/VANTAPOL/log.h"), log);
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.out.find(m.console_extra), std::string::npos) << r.out;
     Screenshot s = t.shot("options");
