@@ -1,0 +1,27 @@
+// One sample voice stepped at its pitch into a float mix, and the mix's way out to 16 bits.
+#pragma once
+#include <cstdint>
+
+struct SongSample;
+
+enum { MIX_RATE = 44100, RAMP_FRAMES = 64 };
+
+struct Voice {
+    const SongSample* sample = nullptr;  // nullptr: silent
+    uint64_t position = 0;  // frames, 32 fractional bits
+    uint64_t step = 0;
+    float left = 0, right = 0;              // gains now
+    float target_left = 0, target_right = 0;
+    float step_left = 0, step_right = 0;    // per frame while ramping
+    int ramp = 0;                           // frames left in the ramp
+};
+
+void voice_start(Voice* v, const SongSample* sample, uint32_t offset);  // silent gains
+void voice_set_rate(Voice* v, double samples_per_second);
+// New gains, reached over RAMP_FRAMES so that no change clicks.
+void voice_set_gains(Voice* v, float left, float right);
+bool voice_audible(const Voice& v);
+// Adds frames of the voice into mix (interleaved stereo); a sample that plays once ends the voice.
+void voice_render(Voice* v, float* mix, int frames);
+// The mix to 16-bit stereo: unity up to a knee, then a soft curve that never passes full scale.
+void mix_to_pcm(const float* mix, int16_t* out, int frames);
