@@ -11,6 +11,7 @@
 #include "platform/dos.h"
 #include "platform/dos_setup.h"
 #include "platform/host.h"
+#include "platform/music/music_output.h"
 
 namespace {
 
@@ -175,6 +176,7 @@ void poll_headless() {
     if (g.next >= g.commands.size()) {
         if (g.end_exits) {
             std::fflush(stdout);
+            music_output_close();  // the sound up to here, in a whole WAV file
             std::fprintf(stderr, "script ended\n");
             std::fflush(stderr);
             std::_Exit(3);

@@ -11,6 +11,7 @@
 #include "platform/backend.h"
 #include "platform/framebuffer.h"
 #include "platform/host.h"
+#include "platform/music/music_output.h"
 #include "platform/music_lib.h"
 #include "platform/sdl_keymap.h"
 #include "platform/sdl_view.h"
@@ -65,6 +66,7 @@ void open_audio() {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
+    music_output_device(1);
     SDL_PauseAudioDevice(g.audio, 0);
 }
 
@@ -213,7 +215,10 @@ void wait_sdl(double deadline) {
 }
 
 void close_sdl() {
-    if (g.audio) SDL_CloseAudioDevice(g.audio);
+    if (g.audio) {
+        SDL_CloseAudioDevice(g.audio);
+        music_output_device(0);
+    }
     if (g.texture) SDL_DestroyTexture(g.texture);
     if (g.renderer) SDL_DestroyRenderer(g.renderer);
     if (g.window) SDL_DestroyWindow(g.window);

@@ -12,6 +12,7 @@
 #include "platform/dos_setup.h"
 #include "platform/framebuffer.h"
 #include "platform/input.h"
+#include "platform/music/music_output.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ void poll_devices() {
     HostState& s = state();
     if (!s.started) return;
     s.backend->poll_input();
+    music_output_pump();
     if (s.options.headless) {
         s.backend->wait_until_ms(s.backend->now_ms() + 1.0);
     } else {
@@ -108,6 +110,10 @@ int host_start(const HostOptions& options) {
         localtime_r(&t, &local);
         s.start_of_day_ms = ((local.tm_hour * 60.0 + local.tm_min) * 60.0 + local.tm_sec) * 1000.0;
     }
+    if (!music_output_open(options.audio_file.c_str())) {
+        std::fprintf(stderr, "Cannot write the sound to %s.\n", options.audio_file.c_str());
+        return 0;
+    }
     if (!s.backend->open(options)) {
         if (!options.headless)
             std::fprintf(stderr, "Cannot open a window here; run with --headless to use no display.\n");
@@ -120,6 +126,7 @@ int host_start(const HostOptions& options) {
 void host_stop() {
     HostState& s = state();
     if (!s.started) return;
+    music_output_close();
     s.backend->close();
     s.started = false;
 }

@@ -14,6 +14,7 @@ struct HostOptions {
     std::string lpt[3];         // sink per port; empty = a new file per job
     bool no_sound = false;
     int colours = 0;            // --colours: 16 or 256 for this run; 0 as vantapol.cfg says
+    std::string audio_file;     // --audio: what plays, written to this WAV file
     std::string disc;           // host folder of the title disc (D:); found when empty
     long long disk_free[26] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
                                -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};  // --disk-free; -1 none

@@ -35,6 +35,7 @@ void print_help(const char* program) {
         "  --no-sound        music plays nowhere\n"
         "  --disk-free=X:BYTES  drive X takes at most BYTES more (tests: a full disk)\n"
         "  --colours=16|256  the display for this run, whatever vantapol.cfg says\n"
+        "  --audio=FILE.wav  also write what plays to a WAV file, on the title's clock\n"
         "  --help, --version\n\n"
         "script commands (one a line, # starts a comment; see docs/host.md):\n"
         "  move X Y                     the pointer to (X, Y)\n"
@@ -109,6 +110,8 @@ int host_parse_options(int* argc, char** argv, HostOptions* options, const char*
                 return -1;
             }
             options->colours = std::atoi(v.c_str());
+        } else if (take_value(a, "--audio", &v)) {
+            options->audio_file = v;
         } else if (take_value(a, "--disc", &v)) {
             options->disc = v;
         } else {

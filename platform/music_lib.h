@@ -3,10 +3,18 @@
 
 enum { MUSIC_LOAD_SONG = 1, MUSIC_LOAD_SAMPLES = 2 };
 
-int music_load_file(const char* dos_path, int what);  // nonzero when loaded
-int music_map_channel(int channel, int to);           // nonzero on success
-void music_start();
+// Nonzero (bit 1 song, bit 2 samples) when loaded. The first song loaded stays until unloaded.
+int music_load_file(const char* dos_path, int what);
+// Plays song channel `channel` on output voice `to` (its place in the stereo field); nonzero on
+// success, 0 when either lies beyond the voices the output has.
+int music_map_channel(int channel, int to);
+void music_start();  // the loaded song from its beginning
 void music_stop();
 void music_unload();
-// Mixer output (44100 Hz stereo, interleaved); silence when nothing plays.
+// Mixer output (44100 Hz stereo, interleaved); silence when nothing plays. Runs in the audio
+// callback: no allocation, no file, no waiting on a lock.
 void music_mix(short* out, int frames);
+
+// The number of output voices (32 unless told; at least 1). A smaller output is how tests meet
+// a library that refuses a channel.
+void music_set_voice_limit(int voices);

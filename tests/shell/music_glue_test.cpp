@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "music/music_glue.h"
+#include "music/song_builder.h"
+#include "platform/music_lib.h"
 #include "shell/settings.h"
 #include "shell_fixture.h"
 
@@ -14,7 +16,18 @@ protected:
         start_dos(c_);
         settings_defaults();
     }
-    void TearDown() override { settings_defaults(); }
+    void TearDown() override {
+        settings_defaults();
+        music_unload();
+        music_set_voice_limit(32);
+    }
+    void write_song() {
+        std::vector<uint8_t> song = song_chunk(4, 0, 2, {0x01, 0x81});
+        const std::vector<uint8_t> sample = sample_chunk(1, std::vector<int8_t>(64, 20), 0, 64, 64, 0);
+        song.insert(song.end(), sample.begin(), sample.end());
+        make_folders(c_ + "/VANTINST/music");
+        write_bytes(c_ + "/VANTINST/music/space1.sng", std::string(song.begin(), song.end()));
+    }
     std::string c_;
 };
 
@@ -48,6 +61,26 @@ TEST_F(MusicGlue, SongTheLibraryRefuses) {
     char failure[64] = "";
     EXPECT_EQ(begin_music("music\\space1.sng", failure, sizeof failure, 0), 0);
     EXPECT_STREQ(failure, "Sound lib could not load music");
+    end_music();
+}
+
+TEST_F(MusicGlue, ASongLoadsEveryTimeItIsAskedFor) {
+    write_song();
+    g_settings.sound_system = 1;
+    for (int click = 0; click < 2; ++click) {
+        char failure[64] = "";
+        EXPECT_EQ(begin_music("music\\space1.sng", failure, sizeof failure, 0), 1) << failure;
+        end_music();
+    }
+}
+
+TEST_F(MusicGlue, ALibraryThatRefusesChannelTwo) {
+    write_song();
+    music_set_voice_limit(2);
+    g_settings.sound_system = 1;
+    char failure[64] = "";
+    EXPECT_EQ(begin_music("music\\space1.sng", failure, sizeof failure, 0), 0);
+    EXPECT_STREQ(failure, "failed to map music channel 2");
     end_music();
 }
 
