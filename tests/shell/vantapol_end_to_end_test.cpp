@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "music/song_builder.h"
 #include "platform/font8x8.h"
 #include "shell_fixture.h"
+#include "support/wav_reader.h"
 
 namespace {
 
@@ -152,6 +154,75 @@ TEST_F(Vantapol, MusicBoxShowsTheLibrarysFailure) {
         EXPECT_TRUE(shows_box_text(shot("box"), c.text));
         EXPECT_NE(config().find("SOUND_SYSTEM = 1\r\n"), std::string::npos);
     }
+}
+
+// A song that sounds all the time: a chord held over two rows, again and again.
+std::string held_chord_song() {
+    SongGrid g;
+    g.channels = 4;
+    g.rows = {{{13, 1}, {17, 1}, {20, 1}, {25, 1}}, {}};
+    std::vector<uint8_t> file = song_chunk(g);
+    std::vector<int8_t> tone(64);
+    for (int i = 0; i < 64; ++i) tone[size_t(i)] = int8_t(i < 32 ? 60 : -60);
+    const std::vector<uint8_t> sample = sample_chunk(1, tone, 0, 64, 40, 0);
+    file.insert(file.end(), sample.begin(), sample.end());
+    return std::string(file.begin(), file.end());
+}
+
+TEST_F(Vantapol, MusicStripPlaysUntilTheNextClick) {
+    make_folders(disc_ + "/vantapol/music");
+    write_bytes(disc_ + "/vantapol/music/space1.sng", held_chord_song());
+    const std::string script = std::string(kLeaveLoader) + "wait 400\nclick 639 0\nwait 2000\nshot box\nclick 1 1\nwait 1500\n" + kLeave;
+    struct Case {
+        const char* config;
+        bool sound;
+    } cases[] = {{"SOUND_SYSTEM = 1\r\n", true}, {"SOUND_SYSTEM = 0\r\n", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.config);
+        write_config(c.config);
+        const std::string wav_path = root_ + "/heard.wav";
+        RunResult r = run(script, {}, {"--audio=" + wav_path});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(shows_box_text(shot("box"), "Playing music..."));
+        Wav wav;
+        ASSERT_TRUE(read_wav(wav_path, &wav));
+        EXPECT_EQ(wav.rate, 44100);
+        EXPECT_EQ(wav.channels, 2);
+        // The whole run is there, on the title's clock: some six seconds.
+        EXPECT_GT(wav.frames(), 44100 * 5);
+        EXPECT_LT(wav.frames(), 44100 * 9);
+        if (!c.sound) {
+            EXPECT_EQ(wav.first_above(0), -1);
+            continue;
+        }
+        const int first = wav.first_above(100), last = wav.last_above(100);
+        ASSERT_GE(first, 0);
+        // Silent up to the click, sounding while the box is open, silent from the next click on.
+        EXPECT_GT(first, 44100 * 6 / 10);
+        EXPECT_NEAR(last - first, 44100 * 2.0, 44100 * 0.2);
+        EXPECT_GT(wav.frames() - last, 44100 * 2);
+        for (int at = first + 441; at + 4410 < last; at += 4410) EXPECT_GT(wav.rms(at, 4410), 1000) << at;
+        EXPECT_EQ(wav.rms(last + 441, wav.frames() - last - 441), 0);
+    }
+}
+
+TEST_F(Vantapol, NoSongFileNoSound) {
+    write_config("SOUND_SYSTEM = 1\r\n");
+    const std::string wav_path = root_ + "/heard.wav";
+    RunResult r = run(std::string(kLeaveLoader) + "click 639 0\nwait 500\nshot box\nclick 1 1\nwait 300\n" + kLeave, {},
+                      {"--audio=" + wav_path});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(shows_box_text(shot("box"), "Could not open music .sng file."));
+    Wav wav;
+    ASSERT_TRUE(read_wav(wav_path, &wav));
+    EXPECT_GT(wav.frames(), 44100 * 2);
+    EXPECT_EQ(wav.first_above(0), -1);
+}
+
+TEST_F(Vantapol, AnAudioFileThatCannotBeWritten) {
+    RunResult r = run(kLeave, {}, {"--audio=" + root_ + "/no/such/folder/x.wav"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("Cannot write the sound to"), std::string::npos) << r.err;
 }
 
 TEST_F(Vantapol, ExitQuestionAnswers) {
