@@ -1,4 +1,4 @@
-// The GIF reader: one streaming LZW decoder over an open file or over bytes in memory.
+// The GIF reader: GIF blocks over an open file or over bytes in memory, rows through the LZW decoder.
 #pragma once
 #include <cstddef>
 #include <cstdint>

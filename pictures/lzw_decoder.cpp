@@ -1,0 +1,236 @@
+// The LZW decoder shared by the GIF reader, the animation loader and the installer.
+#include "pictures/lzw_decoder.h"
+
+#include <cstring>
+
+#include "pictures/gif_reader.h"
+
+namespace {
+
+// A code's string is a chain of eight-byte pieces, so it is written forwards a piece at a
+// time: tail holds the bytes from the last multiple of eight on (zero above), and the link
+// names the code whose string is all the bytes before them. Codes that name no string (clear,
+// end and the entries not yet made) are marked in their info, so one test tells a string
+// from everything else.
+const uint32_t NO_STRING = 0x80000000u;
+
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "string pieces are stored as little-endian words");
+
+inline unsigned info_length(uint32_t info) { return (info & 0xFFF) + 1; }
+inline unsigned info_link(uint32_t info) { return (info >> 12) & 0xFFF; }
+
+// Writes the string whose last piece and info are given; up to seven bytes past its end are
+// written over.
+inline void write_string(const LzwTables& t, uint64_t last, uint32_t info, uint8_t* out) {
+    unsigned at = info & 0xFF8;  // (length - 1) rounded down to a multiple of eight
+    std::memcpy(out + at, &last, 8);
+    while (at) {
+        unsigned k = info_link(info);
+        info = t.info[k];
+        at -= 8;
+        std::memcpy(out + at, &t.tail[k], 8);
+    }
+}
+
+// Makes entry n: the string of code (whose info and last piece are given) and one byte more.
+inline void add_string(LzwTables& t, unsigned n, unsigned code, uint32_t info, uint64_t tail, uint8_t byte) {
+    const uint32_t longer = info + 1;  // same link
+    const unsigned used = longer & 7;  // bytes in the string's last piece, 0 when it is full
+    if (used) {
+        t.info[n] = longer;
+        t.tail[n] = tail | uint64_t(byte) << (8 * used);
+    } else {
+        t.info[n] = (longer & 0xFFF) | code << 12;  // a full last piece starts a new one
+        t.tail[n] = byte;
+    }
+}
+
+struct Span {
+    const uint8_t* begin;
+    const uint8_t* end;
+};
+
+// The next sub-block's bytes; begin is null when the data end (a zero length byte, the end
+// of the data, or fewer bytes than the length byte says).
+Span next_sub_block(GifSource* s, uint8_t* block) {
+    int n = gif_source_byte(s);
+    if (n <= 0) return {nullptr, nullptr};
+    if (!s->file) {
+        // Memory: read in place.
+        if (s->size - s->position < size_t(n)) {
+            s->position = s->size;
+            return {nullptr, nullptr};
+        }
+        const uint8_t* p = s->data + s->position;
+        s->position += size_t(n);
+        return {p, p + n};
+    }
+    if (gif_source_read(s, block, size_t(n)) < size_t(n)) return {nullptr, nullptr};
+    return {block, block + n};
+}
+
+int decode(GifSource* s, int code_size, LzwTables& t, LzwSink& sink) {
+    const unsigned clear = 1u << code_size;
+    const unsigned end = clear + 1;
+
+    for (unsigned i = 0; i < clear; ++i) {
+        t.tail[i] = i;
+        t.info[i] = 0;
+    }
+    for (unsigned i = clear; i < LZW_MAX_CODES; ++i) t.info[i] = NO_STRING;
+
+    uint8_t* out = sink.window;
+    uint8_t* const flush_at = sink.window + sink.limit;
+    auto finish = [&](int result) {
+        sink.pending = size_t(out - sink.window);
+        return result;
+    };
+    auto flush = [&]() {
+        out = sink.flush(&sink, out);
+        return out != nullptr;
+    };
+
+    // Codes are taken from a 64-bit buffer; a sub-block is read only when a code needs its bits.
+    uint64_t bits = 0;
+    unsigned bit_count = 0;
+    const uint8_t* in = t.block;
+    const uint8_t* in_end = t.block;
+    unsigned code_width = 0, mask = 0;
+    auto read_code = [&](unsigned& code) {
+        if (bit_count < code_width) {
+            if (in_end - in >= 8) {
+                uint64_t wide;
+                std::memcpy(&wide, in, 8);
+                bits |= wide << bit_count;
+                in += (63 - bit_count) >> 3;
+                bit_count |= 56;
+            } else {
+                do {
+                    if (in == in_end) {
+                        Span block = next_sub_block(s, t.block);
+                        if (!block.begin) return false;
+                        in = block.begin;
+                        in_end = block.end;
+                    }
+                    bits |= uint64_t(*in++) << bit_count;
+                    bit_count += 8;
+                } while (bit_count < code_width);
+            }
+        }
+        code = unsigned(bits) & mask;
+        bits >>= code_width;
+        bit_count -= code_width;
+        return true;
+    };
+
+    for (;;) {  // from the start and after every clear code
+        unsigned next = clear + 2;
+        code_width = unsigned(code_size) + 1;
+        mask = (1u << code_width) - 1;
+
+        // The first code has no string to extend: a root byte, or clear again.
+        unsigned code;
+        do {
+            if (!read_code(code)) return finish(GIF_DATA_ENDED);
+        } while (code == clear);
+        if (code == end) return finish(GIF_SUCCESS);
+        if (code >= next) return finish(code == next ? GIF_NO_PREVIOUS : GIF_BAD_CODE);
+        *out++ = uint8_t(code);
+        if (out >= flush_at && !flush()) return sink.stop_result;
+        unsigned previous = code;
+        uint32_t previous_info = 0;
+        uint64_t previous_tail = code;
+
+        for (;;) {
+            if (!read_code(code)) return finish(GIF_DATA_ENDED);
+            uint32_t info = t.info[code];
+            uint64_t tail;
+            if (__builtin_expect(!(info & NO_STRING), 1)) {
+                tail = t.tail[code];
+                write_string(t, tail, info, out);
+                add_string(t, next, previous, previous_info, previous_tail, out[0]);
+            } else if (code == next) {
+                // Not yet in the table: the previous string and its own first byte.
+                write_string(t, previous_tail, previous_info, out);
+                out[info_length(previous_info)] = out[0];
+                add_string(t, next, previous, previous_info, previous_tail, out[0]);
+                info = t.info[next];
+                tail = t.tail[next];
+            } else if (code == end) {
+                return finish(GIF_SUCCESS);
+            } else if (code == clear) {
+                for (unsigned i = clear + 2; i < next; ++i) t.info[i] = NO_STRING;
+                break;
+            } else {
+                return finish(GIF_BAD_CODE);
+            }
+            if (++next > mask) {
+                if (code_width < 12) {
+                    ++code_width;
+                    mask = mask << 1 | 1;
+                } else {
+                    next = LZW_MAX_CODES;  // full: entries go to the spare one until a clear code
+                }
+            }
+            previous = code;
+            previous_info = info;
+            previous_tail = tail;
+            out += info_length(info);
+            if (__builtin_expect(out >= flush_at, 0) && !flush()) return sink.stop_result;
+        }
+    }
+}
+
+// The buffer sink's state.
+struct BufferTarget {
+    uint8_t* dest;
+    size_t capacity;
+    size_t done;  // bytes decoded so far, dropped ones included
+    LzwProgress* progress;
+};
+
+void copy_out(BufferTarget& b, const uint8_t* bytes, size_t count) {
+    if (b.done < b.capacity) {
+        size_t room = b.capacity - b.done;
+        std::memcpy(b.dest + b.done, bytes, count < room ? count : room);
+    }
+    b.done += count;
+}
+
+uint8_t* flush_to_buffer(LzwSink* sink, uint8_t* out) {
+    BufferTarget& b = *static_cast<BufferTarget*>(sink->target);
+    copy_out(b, sink->window, size_t(out - sink->window));
+    if (b.progress) lzw_progress_check(b.progress, b.done, b.capacity);
+    return sink->window;
+}
+
+}  // namespace
+
+int lzw_decode(GifSource* source, int code_size, LzwTables* tables, LzwSink* sink) {
+    sink->pending = 0;
+    if (code_size < 2 || code_size > 8) return GIF_BAD_CODE_SIZE;
+    return decode(source, code_size, *tables, *sink);
+}
+
+void lzw_progress_check(LzwProgress* progress, uint64_t done, uint64_t total) {
+    int percent = total ? int(done >= total ? 100 : done * 100 / total) : 100;
+    if (percent < progress->last + 2) return;
+    progress->last = percent;
+    if (progress->report) progress->report(progress->context, percent);
+}
+
+int lzw_decode_to_buffer(GifSource* source, int code_size, LzwTables* tables, uint8_t* dest, size_t capacity,
+                         size_t* written, LzwProgress* progress) {
+    uint8_t window[2048 + LZW_SLACK];
+    BufferTarget target{dest, capacity, 0, progress};
+    LzwSink sink;
+    sink.window = window;
+    sink.limit = 2048;
+    sink.flush = flush_to_buffer;
+    sink.target = &target;
+    int result = lzw_decode(source, code_size, tables, &sink);
+    copy_out(target, window, sink.pending);
+    if (progress && result == GIF_SUCCESS) lzw_progress_check(progress, target.done, capacity);
+    if (written) *written = target.done;
+    return result;
+}
