@@ -45,23 +45,34 @@ void black_text(const char* text, int x, int y) {
 
 bool status_was_wrapped = false;
 
+// Two lines of 8 rows do not fit the status frame's 15, so a two-line text gets a taller frame
+// from the options panel's lower edge to the dialog's margin, 2 rows between and around its
+// lines; a one-line text puts both panels back as they were.
+enum { TALL_TOP = 270, TALL_BOTTOM = 297 };
+
 void draw_status(const char* text) {
     const int length = (int)strlen(text);
     set_pen(PEN_REPLACE, g_ui.light_grey);
-    if (status_was_wrapped) fill_rect(L() + 12, T() + 279, L() + 288, T() + 293);
+    if (status_was_wrapped) {
+        fill_rect(L() + 8, T() + TALL_TOP, L() + 292, T() + TALL_BOTTOM);
+        draw_panel(L() + 8, T() + 40, L() + 292, T() + 272, "sn");
+        draw_panel(L() + 8, T() + 276, L() + 292, T() + 296, "sn");
+        set_pen(PEN_REPLACE, g_ui.light_grey);
+    }
     status_was_wrapped = false;
     if (length <= STATUS_CHARS) {
         fill_rect(L() + 12, T() + 280, L() + 288, T() + 292);
         black_text(text, L() + 150 - 4 * length, T() + 282);
         return;
     }
-    // Wider than the status line: two lines at the space nearest the middle, inside its frame.
+    // Wider than the status line: two lines at the space nearest the middle.
     int split = -1;
     for (int i = 0; i < length; ++i)
         if (text[i] == ' ' && i <= STATUS_CHARS && length - i - 1 <= STATUS_CHARS &&
             (split < 0 || std::abs(2 * i - length) < std::abs(2 * split - length)))
             split = i;
-    fill_rect(L() + 12, T() + 279, L() + 288, T() + 293);
+    fill_rect(L() + 8, T() + TALL_TOP, L() + 292, T() + TALL_BOTTOM);
+    draw_panel(L() + 8, T() + TALL_TOP, L() + 292, T() + TALL_BOTTOM, "sn");
     status_was_wrapped = true;
     char first[STATUS_CHARS + 1], second[STATUS_CHARS + 1];
     if (split < 0) split = STATUS_CHARS;
@@ -70,8 +81,8 @@ void draw_status(const char* text) {
     first[first_length] = '\0';
     strncpy(second, text + second_start, STATUS_CHARS);
     second[STATUS_CHARS] = '\0';
-    black_text(first, L() + 150 - 4 * first_length, T() + 279);
-    black_text(second, L() + 150 - 4 * (int)strlen(second), T() + 286);
+    black_text(first, L() + 150 - 4 * first_length, T() + TALL_TOP + 5);
+    black_text(second, L() + 150 - 4 * (int)strlen(second), T() + TALL_TOP + 15);
 }
 
 void option_row(const char* label, int y, int count, const int* xs, int width, const char* const* labels,

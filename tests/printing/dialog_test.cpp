@@ -204,19 +204,22 @@ TEST_F(PrintDialog, HalfPageWithoutAHalfPageFormSaysSoInsideTheStatusFrame) {
     g_settings.pages = 1;
     print_dialog(nullptr, nullptr, L, T);
     const std::vector<uint8_t> after = grab(L, T, L + 300, T + 300);
-    EXPECT_TRUE(drawn_as(L + 12, T + 279, L + 288, T + 293, [] {
+    // Two lines in a taller frame, each with two rows of light grey above and below it.
+    EXPECT_TRUE(drawn_as(L + 11, T + 273, L + 289, T + 294, [] {
         set_pen(PEN_REPLACE, BLACK);
-        draw_text("Half page is not available", L + 150 - 4 * 26, T + 279);
-        draw_text("for this printer.", L + 150 - 4 * 17, T + 286);
+        draw_text("Half page is not available", L + 150 - 4 * 26, T + 275);
+        draw_text("for this printer.", L + 150 - 4 * 17, T + 285);
     }));
+    EXPECT_EQ(gfx_get_pixel(L + 150, T + 271), DARK);  // the frame's upper edge
+    EXPECT_EQ(gfx_get_pixel(L + 150, T + 296), WHITE);  // and its lower
     // Everything else is the dialog as it was drawn: nothing spilt over its frame or edges.
     set_pen(PEN_REPLACE, BACKDROP);
     clear_screen();
     draw_print_dialog();
     std::vector<uint8_t> fresh = grab(L, T, L + 300, T + 300);
     std::vector<uint8_t> seen = after;
-    for (int y = T + 279; y <= T + 293; ++y)
-        for (int x = L + 12; x <= L + 288; ++x) seen[(y - T) * 301 + (x - L)] = fresh[(y - T) * 301 + (x - L)];
+    for (int y = T + 270; y <= T + 297; ++y)
+        for (int x = L + 8; x <= L + 292; ++x) seen[(y - T) * 301 + (x - L)] = fresh[(y - T) * 301 + (x - L)];
     EXPECT_EQ(seen, fresh);
     EXPECT_EQ(gfx_get_pixel(L - 1, T + 285), BACKDROP);
     EXPECT_EQ(gfx_get_pixel(L + 301, T + 285), BACKDROP);
