@@ -1,0 +1,175 @@
+// Installations end to end: the checks before copying, failing entries, Esc, and what is left.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fcntl.h>
+
+#include "install_fixture.h"
+#include "support/headless_host.h"
+
+namespace {
+
+const char kYes[] = "click 250 249\nwait 500\nmove 639 479\n";
+
+// The message box's text starts at (116, 220), 51 characters to a line.
+bool message_shown(const Screenshot& s, const std::string& text) {
+    for (size_t at = 0, line = 0; at < text.size(); at += 51, ++line)
+        if (!text_at(s, text.substr(at, 51), 116, 220 + 10 * int(line))) return false;
+    return true;
+}
+
+struct SpaceCase {
+    const char* name;
+    bool floppy;
+    long kilobytes;
+    const char* refusal;  // nullptr: the installation goes ahead
+};
+
+class InstallSpace : public ::testing::TestWithParam<SpaceCase> {};
+
+TEST_P(InstallSpace, FreeSpaceIsCheckedForTheMedia) {
+    const SpaceCase& p = GetParam();
+    InstallRun t("inst-space");
+    std::vector<std::string> args = {"--disk-free=C:" + std::to_string(p.kilobytes * 1024)};
+    if (p.floppy) args.push_back("-f");
+    std::string script = std::string(kChooseSvga) + kInstall + "wait 2000\nshot after\n" + click_at(320, 240);
+    script += "wait 500\n" + std::string(kCancel);
+    args.push_back("--drive=D:" + complete_cd(t.root));
+    RunResult r = t.install(script, args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::string folder = p.floppy ? "VANTA.3D" : "VANTA.CD";
+    Screenshot s = t.shot("after");
+    if (p.refusal) {
+        EXPECT_TRUE(message_shown(s, p.refusal));
+        EXPECT_FALSE(host_file_exists(t.on_c(folder)));
+    } else {
+        EXPECT_TRUE(text_at(s, "Vantapolis has been installed", 320 - 4 * 29, 200));
+        EXPECT_TRUE(host_file_exists(t.on_c(folder + "/vantapol.cfg")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Space, InstallSpace,
+    ::testing::Values(
+        SpaceCase{"floppy_14000", true, 14000,
+                  "There is not enough free space on the selected installation drive.  Vantapolis requires 12Mb"},
+        SpaceCase{"cd_14000", false, 14000, nullptr},
+        SpaceCase{"cd_4000", false, 4000,
+                  "There is not enough free space on the selected installation drive.  Vantapolis requires 3Mb"}),
+    [](const ::testing::TestParamInfo<SpaceCase>& i) { return std::string(i.param.name); });
+
+// As root every file is writable, so the run that must meet a read-only file runs as "nobody".
+RunResult install_as_nobody(InstallRun& t, const std::string& script, const std::vector<std::string>& args) {
+    if (geteuid() != 0) return t.install(script, args);
+    for (const std::string& p : {t.root, t.c, t.shots}) chmod(p.c_str(), 0777);
+    pid_t child = fork();
+    if (child == 0) {
+        if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+        RunResult r = t.install(script, args);
+        _exit(r.status < 0 ? 101 : r.status);
+    }
+    RunResult r;
+    int status = 0;
+    waitpid(child, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(Installation, ReadOnlyFileInTheDestinationIsRefusedAfterAPartialDelete) {
+    InstallRun t("inst-readonly");
+    make_folders(t.on_c("VANTA.CD/SUB"));
+    write_bytes(t.on_c("VANTA.CD/A.TXT"), "a");
+    write_bytes(t.on_c("VANTA.CD/SUB/LOCKED.TXT"), "keep");
+    write_bytes(t.on_c("VANTA.CD/Z.TXT"), "z");
+    chmod(t.on_c("VANTA.CD/SUB/LOCKED.TXT").c_str(), 0444);
+    for (const char* d : {"VANTA.CD", "VANTA.CD/SUB"}) chmod(t.on_c(d).c_str(), 0777);
+    for (const char* f : {"VANTA.CD/A.TXT", "VANTA.CD/Z.TXT"}) chmod(t.on_c(f).c_str(), 0666);
+    const std::string disc = t.small_cd();
+    std::string script = std::string(kChooseSvga) + kInstall + "wait 300\nshot question\n" + kYes;
+    script += "wait 300\nshot refused\n" + click_at(320, 240) + kCancel;
+    RunResult r = install_as_nobody(t, script, {"--drive=D:" + disc});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(text_at(t.shot("question"), "The destination path exists, delete it?", 320 - 4 * 39, 220, kBlack));
+    EXPECT_TRUE(message_shown(t.shot("refused"),
+                              "The destination path contains read only, hidden or system files, please re-select."));
+    EXPECT_FALSE(host_file_exists(t.on_c("VANTA.CD/A.TXT")));  // walked in name order up to the locked file
+    EXPECT_EQ(read_bytes(t.on_c("VANTA.CD/SUB/LOCKED.TXT")), "keep");
+    EXPECT_TRUE(host_file_exists(t.on_c("VANTA.CD/Z.TXT")));
+    EXPECT_FALSE(host_file_exists(t.on_c("VANTA.CD/vantapol.cfg")));
+}
+
+TEST(Installation, ExistingDestinationIsDeletedOnYesAndKeptOnNo) {
+    InstallRun t("inst-existing");
+    make_folders(t.on_c("VANTA.CD/OLD"));
+    write_bytes(t.on_c("VANTA.CD/OLD/STALE.TXT"), "old");
+    std::string script = std::string(kChooseSvga) + kInstall + "wait 300\n" + click_at(390, 249);  // No
+    script += kInstall + std::string("wait 300\n") + kYes + "wait 3000\nshot done\n" + click_at(320, 240);
+    RunResult r = t.install(script, {"--drive=D:" + complete_cd(t.root)});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_FALSE(host_file_exists(t.on_c("VANTA.CD/OLD")));
+    EXPECT_TRUE(host_file_exists(t.on_c("VANTA.CD/vantapol.cfg")));
+}
+
+// A floppy image of its own: the first entries of disc 1, then a packed file of the given bytes.
+std::string small_floppy(const InstallRun& t, const std::string& packed) {
+    const std::string disc = t.root + "/FLOPPY1/vantapol";
+    make_folders(disc + "/cyo");
+    write_bytes(disc + "/disc_1.ids", "1");
+    for (const char* name : {"go.bat", "go2.bat", "read.me", "vxrun.exe"}) write_bytes(disc + "/" + name, name);
+    write_bytes(disc + "/cyo/cyob02v.~tm", packed);
+    return t.root + "/FLOPPY1";
+}
+
+std::string le32(long v) {
+    std::string s(4, '\0');
+    for (int i = 0; i < 4; ++i) s[i] = char((unsigned long)v >> (8 * i));
+    return s;
+}
+
+struct PackedCase {
+    const char* name;
+    std::string bytes;
+};
+
+class DamagedPacked : public ::testing::TestWithParam<PackedCase> {};
+
+TEST_P(DamagedPacked, FailsItsEntryAndWritesNoSettings) {
+    InstallRun t("inst-packed");
+    const std::string floppy = small_floppy(t, GetParam().bytes);
+    std::string script = std::string(kChooseVga) + kInstall + "wait 3000\nshot failed\n" + click_at(320, 240);
+    script += "wait 300\nshot options_again\n" + std::string(kCancel);
+    RunResult r = t.install(script, {"-f", "--drive=A:" + floppy, "--drive=D:" + t.small_cd()});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(text_at(t.shot("failed"), "Failure during file installation!", 320 - 4 * 33, 320));
+    EXPECT_TRUE(text_at(t.shot("options_again"), "Floppy Drive Letter:", 24, 164));
+    EXPECT_EQ(read_bytes(t.on_c("VANTA.3D/vxrun.exe")), "vxrun.exe");
+    EXPECT_FALSE(host_file_exists(t.on_c("VANTA.3D/cyo/cyob02v.btm")));
+    EXPECT_FALSE(host_file_exists(t.on_c("VANTA.3D/vantapol.cfg")));
+}
+
+// Codes of nine bits after the code size byte 8: "\x00\xFF\x03" is a clear, then 511, far beyond the table.
+INSTANTIATE_TEST_SUITE_P(
+    Packed, DamagedPacked,
+    ::testing::Values(PackedCase{"size_0", le32(0) + std::string("\x08\x02\x00\x03\x00", 5)},
+                      PackedCase{"negative", le32(-5) + std::string("\x08\x02\x00\x03\x00", 5)},
+                      PackedCase{"beyond_the_data", le32(0x7FFFFFFF) + std::string("\x08\x02\x00\x03\x00", 5)},
+                      PackedCase{"bad_code", le32(100) + std::string("\x08\x03\x00\xFF\x03\x00", 6)},
+                      PackedCase{"cut_short", le32(100) + std::string("\x08\x02\x00", 3)},
+                      PackedCase{"header_only", le32(10)}),
+    [](const ::testing::TestParamInfo<PackedCase>& i) { return std::string(i.param.name); });
+
+TEST(Installation, EscBetweenFloppyEntriesStopsWithoutSettings) {
+    InstallRun t("inst-esc");
+    // The key waits in the buffer and is seen between the first two entries.
+    std::string script = std::string(kChooseSvga) + "click 400 460\nkey 27\nwait 3000\nmove 639 479\nwait 100\nshot options_again\n" + kCancel;
+    RunResult r = t.install(script, {"-f", "--drive=A:" + floppy_image(1)});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(text_at(t.shot("options_again"), "Floppy Drive Letter:", 24, 164));
+    EXPECT_TRUE(host_file_exists(t.on_c("VANTA.3D/anims")));  // the folders were made
+    EXPECT_FALSE(host_file_exists(t.on_c("VANTA.3D/go2.bat")));
+    EXPECT_FALSE(host_file_exists(t.on_c("VANTA.3D/vantapol.cfg")));
+}
+
+}  // namespace
