@@ -1,0 +1,151 @@
+// Whole installations from the kit's media, then the title started in the installed folder.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "display/screen.h"
+#include "install_fixture.h"
+#include "installer/dither_to_palette.h"
+#include "installer/manifest.h"
+#include "installer/pal_file.h"
+
+namespace {
+
+// The virtual clock is cheap: each disc gets far more time than it needs, and the prompt waits.
+const char kDiscTime[] = "wait 240000\n";
+
+std::string floppy_script(const std::string& floppies, const char* display) {
+    std::string s = std::string(display) + kInstall;
+    for (int disc = 2; disc <= FLOPPY_DISCS; ++disc) {
+        s += kDiscTime;
+        if (disc == 2) s += "shot prompt\n";
+        s += "mount A " + floppies + "/disc" + std::to_string(disc) + "\nclick 320 240\n";
+    }
+    return s + kDiscTime + "shot installed\nclick 320 240\nwait 500\n";
+}
+
+// Share of the pixels in rows y1..y2 that show the picture's colours (centred as the loaders put it).
+double picture_match(const Screenshot& s, const GifPicture& p, int y1, int y2) {
+    if (!s.ok() || p.result != 0) return 0;
+    const int left = 320 - p.width / 2;
+    long same = 0, all = 0;
+    for (int y = y1; y <= y2 && y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x, ++all) {
+            const int* c = p.colours[p.pixels[size_t(y) * p.width + x]];
+            same += s.at(left + x, y) == shown(c[0], c[1], c[2]);
+        }
+    return all ? double(same) / all : 0;
+}
+
+std::string first_gallery_stem(const std::string& index_path) {
+    const std::string text = read_bytes(index_path);
+    size_t a = text.find('"'), b = text.find('"', a + 1), c = text.find('"', b + 1), d = text.find('"', c + 1);
+    return d == std::string::npos ? "" : text.substr(c + 1, d - c - 1);
+}
+
+const char kTitleTour[] =
+    "wait 300\nshot loader\nclick 320 240\nwait 1500\nmove 639 479\nwait 200\nshot menu\n"
+    "click 100 200\nwait 1500\nclick 320 92\nwait 3000\nmove 639 479\nwait 200\nshot stereogram\n";
+
+// The title in the installed folder: its loader, main menu and first gallery stereogram come
+// from the pictures given.
+void expect_title_runs(InstallRun& t, const std::string& start, const std::string& disc, const std::string& pictures,
+                       const std::string& grams) {
+    RunResult r = t.vantapol(kTitleTour, {"--start=" + start, "--drive=D:" + disc});
+    EXPECT_EQ(r.status, 3) << r.err;  // the script ran out in the gallery
+    EXPECT_GT(picture_match(t.shot("loader"), read_gif_file(pictures + "/loader.gif"), 0, 479), 0.98);
+    EXPECT_GT(picture_match(t.shot("menu"), read_gif_file(pictures + "/mainmenu.gif"), 0, 479), 0.98);
+    const std::string stem = first_gallery_stem(grams.substr(0, grams.rfind('/')) + "/ograms/gramindx.txt");
+    ASSERT_FALSE(stem.empty());
+    EXPECT_GT(picture_match(t.shot("stereogram"), read_gif_file(grams + "/" + stem + ".gif"), 0, 445), 0.98) << stem;
+}
+
+TEST(EndToEnd, CdInstallationRunsFromTheCd) {
+    InstallRun t("e2e-cd");
+    const std::string cd = complete_cd(t.root);
+    std::string script = std::string(kChooseSvga) + kInstall + "wait 5000\nshot installed\nclick 320 240\nwait 500\n";
+    RunResult r = t.install(script, {"--drive=D:" + cd});
+    ASSERT_EQ(r.status, 1) << r.err;
+    Screenshot done = t.shot("installed");
+    EXPECT_TRUE(text_at(done, "Vantapolis has been installed", 320 - 4 * 29, 200));
+    EXPECT_TRUE(text_at(done, "enter Vantapolis!", 320 - 4 * 17, 250));
+    for (const char* entry : cd_flist) {
+        std::string rel = entry_path(entry);
+        EXPECT_EQ(read_bytes(t.on_c("VANTA.CD/" + rel)), read_bytes(cd + "/VANTAPOL/" + rel)) << rel;
+    }
+    EXPECT_TRUE(host_file_exists(t.on_c("VANTA.CD/out")));
+    EXPECT_FALSE(host_file_exists(t.on_c("VANTA.CD/ograms")));
+    const std::string cfg = read_bytes(t.on_c("VANTA.CD/vantapol.cfg"));
+    for (const char* line : {"SVGA = YES", "MEDIA = 1", "SOURCE_DRIVE = D", "DEST_PATH = C:\\VANTA.CD"})
+        EXPECT_NE(cfg.find(line), std::string::npos) << line << " in\n" << cfg;
+    expect_title_runs(t, "C:\\VANTA.CD", cd, cd + "/VANTAPOL/bitmaps", cd + "/VANTAPOL/ograms");
+}
+
+TEST(EndToEnd, FloppyInstallationIn256Colours) {
+    InstallRun t("e2e-fl256");
+    const std::string floppies = complete_floppies(t.root);
+    const std::string cd = complete_cd(t.root);
+    std::string script = std::string(kChooseSvga);
+    script += click_at(176, 225, 200);
+    for (int i = 0; i < 11; ++i) script += "key 8\n";
+    script += "type C:\\VANTA.FL\nkey 13\nwait 1000\n";
+    RunResult r = t.install(script + floppy_script(floppies, ""), {"-f", "--drive=A:" + floppies + "/disc1"});
+    ASSERT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(text_at(t.shot("prompt"), "Please insert disc #2 and click mouse", 320 - 4 * 37, 320));
+    EXPECT_TRUE(text_at(t.shot("installed"), "Vantapolis has been installed", 320 - 4 * 29, 200));
+    const std::string home = t.on_c("VANTA.FL");
+    EXPECT_NE(read_bytes(home + "/vantapol.cfg").find("MEDIA = 0"), std::string::npos);
+    // Unpacked files are the disc's own; the 16-colour variants and palettes stay behind.
+    for (const char* rel : {"vantapol.exe", "cyo/cyob03m.btm", "cyo/menu_2.dat", "ograms/pretty.gif",
+                            "bitmaps/mainmenu.gif", "ggrams/digital.gif", "read.me"})
+        EXPECT_EQ(read_bytes(home + "/" + rel), read_bytes(cd + "/VANTAPOL/" + rel)) << rel;
+    for (const char* rel : {"cyo/cyob02v.btm", "ograms16/country.pal", "ograms16/pretty.gif", "bitmap16/mainmenu.gif"})
+        EXPECT_FALSE(host_file_exists(home + "/" + rel)) << rel;
+    // Nothing comes from a CD: D: is an empty drive.
+    make_folders(t.root + "/EMPTY");
+    expect_title_runs(t, "C:\\VANTA.FL", t.root + "/EMPTY", home + "/bitmaps", home + "/ograms");
+}
+
+TEST(EndToEnd, FloppyInstallationIn16ColoursConvertsThePictures) {
+    InstallRun t("e2e-fl16");
+    const std::string floppies = complete_floppies(t.root);
+    const std::string cd = complete_cd(t.root);
+    RunResult r = t.install(floppy_script(floppies, kChooseVga), {"-f", "--drive=A:" + floppies + "/disc1"});
+    ASSERT_EQ(r.status, 1) << r.err;
+    const std::string home = t.on_c("VANTA.3D");
+    EXPECT_NE(read_bytes(home + "/vantapol.cfg").find("SVGA = NO"), std::string::npos);
+    for (const char* rel : {"cyo/cyob02v.btm", "cyo/menu_5v.dat", "vantapol.exe"})
+        EXPECT_EQ(read_bytes(home + "/" + rel), read_bytes(cd + "/VANTAPOL/" + rel)) << rel;
+    for (const char* rel : {"cyo/cyob03m.btm", "ograms/pretty.gif", "ggrams/digital.gif", "bitmaps/loader.gif"})
+        EXPECT_FALSE(host_file_exists(home + "/" + rel)) << rel;
+    // Every picture: the disc's 256-colour one dithered onto its palette, the palette first in the table.
+    int pictures = 0;
+    for (const char* entry : flop_flist) {
+        const char type = entry_type(entry);
+        if (type != 'S' && type != 'G' && type != 'B') continue;
+        std::string rel = entry_path(entry);
+        const std::string name = rel.substr(rel.find('\\') + 1);
+        const std::string folder16 = type == 'S' ? "ograms16" : type == 'G' ? "ggrams16" : "bitmap16";
+        const std::string installed = home + "/" + folder16 + "/" + name;
+        GifPicture out = read_gif_file(installed);
+        ASSERT_EQ(out.result, 0) << installed;
+        Palette pal{};
+        const std::string pal_bytes = read_bytes(home + "/" + folder16 + "/" + name.substr(0, name.size() - 4) + ".pal");
+        ASSERT_EQ(pal_from_bytes(reinterpret_cast<const uint8_t*>(pal_bytes.data()), pal_bytes.size(), pal), 1);
+        for (int i = 0; i < 256; ++i)
+            for (int k = 0; k < 3; ++k) ASSERT_EQ(out.colours[i][k], i < 16 ? pal.rgb[i][k] : 0) << name << " " << i;
+        rel.replace(rel.find('\\'), 1, "/");
+        GifPicture source = read_gif_file(cd + "/VANTAPOL/" + rel);
+        Palette colours{};
+        for (int i = 0; i < 256; ++i)
+            for (int k = 0; k < 3; ++k) colours.rgb[i][k] = source.colours[i][k];
+        ASSERT_EQ(dither_to_palette(source.pixels.data(), source.width, source.height, colours, pal, nullptr), 1);
+        EXPECT_TRUE(out.pixels == source.pixels) << name;
+        ++pictures;
+    }
+    EXPECT_EQ(pictures, 38);
+    make_folders(t.root + "/EMPTY");
+    expect_title_runs(t, "C:\\VANTA.3D", t.root + "/EMPTY", home + "/bitmap16", home + "/ograms16");
+}
+
+}  // namespace
