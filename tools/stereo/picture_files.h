@@ -1,0 +1,38 @@
+// vantatool's pictures in and out: depth maps, textures and stereograms from GIF, BMP or PNG
+// files of any size up to 8192 x 8192; pictures written as BMP or PNG by the name's extension.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "display/screen.h"
+
+enum { PICTURE_MAX_SIDE = 8192 };
+
+// Depth, nearer higher: 0..65535. Grey PNGs give their levels (8-bit ones scaled up); GIF, BMP
+// and colour PNGs the brightness of each pixel's colour.
+struct DepthPicture {
+    int width = 0, height = 0;
+    int bits = 8;  // 16 for a 16-bit PNG
+    std::vector<uint16_t> depth;
+};
+
+// Palette indices; full-colour PNGs are indexed (exactly when they hold 256 colours or fewer).
+struct IndexedPicture {
+    int width = 0, height = 0;
+    int colours = 0;  // palette entries in use
+    Palette palette{};
+    std::vector<uint8_t> pixels;
+};
+
+// 1 ok; 0 with a one-line reason in *error ("not a GIF, BMP or PNG file", ...).
+int load_depth_picture(const char* path, DepthPicture* out, std::string* error);
+int load_indexed_picture(const char* path, IndexedPicture* out, std::string* error);
+// From bytes in memory, as the loaders do once they have the file.
+int depth_picture_from_bytes(const std::vector<uint8_t>& bytes, DepthPicture* out, std::string* error);
+int indexed_picture_from_bytes(const std::vector<uint8_t>& bytes, IndexedPicture* out, std::string* error);
+
+// ".bmp" (8 bits, or 4 for 16 colours or fewer) or ".png", either case. 1 ok; 0 with a reason.
+int save_indexed_picture(const char* path, const IndexedPicture& picture, std::string* error);
+// Whether a name ends in ".png" / ".bmp", either case.
+bool has_extension(const char* path, const char* extension);
