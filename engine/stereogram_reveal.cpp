@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <new>
 #include <utility>
 
@@ -20,66 +22,76 @@ namespace {
 
 enum { MEDIAN_RADIUS = 2, EDGE_REACH = 4, MAX_REACH = 3 };
 
-// One row's working storage, in one block: runs holds, for each candidate period, the matches
-// in the run through each column (0 outside runs); the match rows keep, for the rows a band of
-// rows can reach, which pixels equal the pixel each period to their left.
+// One row's working storage. The match rows keep, for the rows a band of rows can reach, which
+// pixels equal the pixel each period to their left, as bits (bit x of a row of 64-bit words).
 struct RowWork {
-    int width = 0, periods = 0, height = 0;
+    int width = 0, periods = 0, height = 0, words = 0;
     int slots = 0;  // rows of matches kept, a ring
-    uint16_t* block = nullptr;
-    uint16_t *runs, *best_left, *best_right, *score_left, *score_right, *chosen, *filtered, *above, *here;
-    uint8_t *match, *matches;
+    std::vector<uint16_t> best_left, best_right, score_left, score_right, chosen, filtered;
+    std::vector<uint8_t> classes;  // one row's colour classes, padded for eight-byte reads
+    std::vector<uint64_t> matches, joined, bridged;
     int slot_row[4 * MAX_REACH + 1];  // the picture row each slot holds, -1 for none
     int allocate(int w, int h, int n, int reach) {
         width = w;
         height = h;
         periods = n;
+        words = (w + 63) / 64;
         slots = 4 * reach + 1;
         const size_t row = static_cast<size_t>(w);
-        const size_t words = row * n + 9 * row + (row + slots * row * n + 1) / 2;
-        block = new (std::nothrow) uint16_t[words];
-        if (!block) return 0;
-        runs = block;
-        best_left = runs + row * n;
-        best_right = best_left + row;
-        score_left = best_right + row;
-        score_right = score_left + row;
-        chosen = score_right + row;
-        filtered = chosen + row;
-        above = filtered + row;
-        here = above + row;
-        match = reinterpret_cast<uint8_t*>(here + row);
-        matches = match + row;
+        try {
+            for (auto* v : {&best_left, &best_right, &score_left, &score_right, &chosen, &filtered}) v->assign(row, 0);
+            classes.assign(row + 16, 0);
+            matches.assign(static_cast<size_t>(slots) * n * words, 0);
+            joined.assign(static_cast<size_t>(words) + 1, 0);
+            bridged.assign(static_cast<size_t>(words) + 1, 0);
+        } catch (const std::bad_alloc&) {
+            return 0;
+        }
         for (int i = 0; i < slots; ++i) slot_row[i] = -1;
         return 1;
     }
-    ~RowWork() { delete[] block; }
-    uint16_t* run(int index) { return runs + static_cast<size_t>(index) * width; }
-    // The match row of picture row y, made when first asked for.
-    const uint8_t* matches_of(const uint8_t* pixels, const uint8_t* same, int min_period, int y) {
+    // The match row of picture row y, made when first asked for. When the plan's colours fall
+    // into classes (a colour matches exactly the colours of its own class), pixels are compared
+    // as class numbers, eight at a time; otherwise each pair is looked up.
+    const uint64_t* matches_of(const uint8_t* pixels, const RevealPlan& plan, int y) {
         const int slot = y % slots;
-        uint8_t* out = matches + static_cast<size_t>(slot) * periods * width;
-        if (slot_row[slot] != y) {
-            const uint8_t* row = pixels + static_cast<size_t>(y) * width;
-            for (int i = 0; i < periods; ++i) {
-                const int p = min_period + i;
-                uint8_t* m = out + static_cast<size_t>(i) * width;
-                std::fill(m, m + std::min(p, width), 0);
-                for (int x = p; x < width; ++x) m[x] = same[row[x] * 256 + row[x - p]];
+        const int min_period = plan.options.min_period;
+        uint64_t* out = matches.data() + static_cast<size_t>(slot) * periods * words;
+        if (slot_row[slot] == y) return out;
+        const uint8_t* row = pixels + static_cast<size_t>(y) * width;
+        if (plan.classes_exact)
+            for (int x = 0; x < width; ++x) classes[x] = plan.colour_class[row[x]];
+        for (int i = 0; i < periods; ++i) {
+            const int p = min_period + i;
+            uint64_t* bits = out + static_cast<size_t>(i) * words;
+            std::fill(bits, bits + words, 0);
+            int x = p;
+            if (plan.classes_exact) {
+                const uint8_t* c = classes.data();
+                for (; x + 8 <= width; x += 8) {
+                    uint64_t here, there;
+                    std::memcpy(&here, c + x, 8);
+                    std::memcpy(&there, c + x - p, 8);
+                    const uint64_t t = here ^ there;
+                    // The top bit of each byte that is zero, gathered into eight bits (byte k to bit k).
+                    const uint64_t zero = ~(((t & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | t | 0x7F7F7F7F7F7F7F7Full);
+                    const uint64_t eight = (((zero >> 7) * 0x0102040810204080ull) >> 56) & 0xFF;
+                    if (!eight) continue;
+                    bits[x >> 6] |= eight << (x & 63);
+                    if ((x & 63) > 56) bits[(x >> 6) + 1] |= eight >> (64 - (x & 63));
+                }
             }
-            slot_row[slot] = y;
+            for (; x < width; ++x)
+                if (plan.same[row[x] * 256 + row[x - p]]) bits[x >> 6] |= uint64_t(1) << (x & 63);
         }
+        slot_row[slot] = y;
         return out;
     }
 };
 
 // Run lengths that chance reaches rarely: `strong` for about one column in a million, `weak`
 // for about one in a thousand, given how often two pixels of the picture match by chance.
-struct Thresholds {
-    int strong, weak;
-    int bridge;  // matches in a row needed on each side of a bridged column
-    int reach;   // rows above and below that must match as well (pictures of few colours)
-};
+using Thresholds = RevealThresholds;
 
 Thresholds thresholds_for(const uint8_t* pixels, long count, const uint8_t* same, int periods) {
     double share[256] = {};
@@ -107,76 +119,94 @@ Thresholds thresholds_for(const uint8_t* pixels, long count, const uint8_t* same
     return t;
 }
 
-// Runs in a band of rows: a pixel matches when it matches in every row of the band.
-void find_runs(const uint8_t* const* band, int band_rows, int min_period, int side, RowWork& work) {
-    const int w = work.width;
-    for (int i = 0; i < work.periods; ++i) {
-        const int p = min_period + i;
-        uint16_t* run = work.run(i);
-        std::fill(run, run + std::min(p, w), 0);
-        const size_t offset = static_cast<size_t>(i) * w;
-        const uint8_t* match = band[0] + offset;
-        if (band_rows > 1) {
-            uint8_t* joined = work.match;
-            std::copy(match, match + w, joined);
-            for (int r = 1; r < band_rows; ++r)
-                for (int x = p; x < w; ++x) joined[x] &= band[r][offset + x];
-            match = joined;
-        }
-        // A single column that copies nothing, with `side` matches in a row on each side, does
-        // not break the run: the strip leaves such strays one repeat after each change of
-        // depth, while chance matches seldom come `side` in a row.
-        uint16_t count = 0;
-        for (int x = p; x < w; ++x) {
-            bool bridged = !match[x] && x - side >= p && x + side < w;
-            for (int d = 1; bridged && d <= side; ++d) bridged = match[x - d] && match[x + d];
-            count = match[x] || bridged ? static_cast<uint16_t>(count + match[x]) : 0;
-            run[x] = count;
-        }
-        uint16_t spread = 0;
-        for (int x = w - 1; x >= p; --x) {
-            if (run[x] == 0) {
-                spread = 0;
-            } else {
-                if (spread == 0) spread = run[x];
-                run[x] = spread;
-            }
-        }
-    }
-}
-
 // The best run through each column looking left (pairs (x - p, x)) and looking right (pairs
 // (x, x + p)); ties go to the longer period, so a doubt never makes a pixel nearer.
 void clear_winners(RowWork& work) {
-    const int w = work.width;
-    std::fill(work.score_left, work.score_left + w, 0);
-    std::fill(work.score_right, work.score_right + w, 0);
-    std::fill(work.best_left, work.best_left + w, 0);
-    std::fill(work.best_right, work.best_right + w, 0);
+    for (auto* v : {&work.score_left, &work.score_right, &work.best_left, &work.best_right})
+        std::fill(v->begin(), v->end(), 0);
 }
 
-void pick_winners(int min_period, RowWork& work) {
-    const int w = work.width;
+// Bit x of the result: bit x - d of bits (d may be negative), across word edges.
+inline uint64_t shifted(const uint64_t* bits, int words, int k, int d) {
+    auto word = [&](int j) { return j >= 0 && j < words ? bits[j] : 0; };
+    if (d > 0) return word(k) << d | word(k - 1) >> (64 - d);
+    return word(k) >> -d | word(k + 1) << (64 + d);
+}
+
+// The first column at or after x whose bit is `set`; words * 64 when there is none.
+inline int next_bit(const uint64_t* bits, int words, int x, bool set) {
+    int k = x >> 6;
+    if (k >= words) return words * 64;
+    uint64_t word = (set ? bits[k] : ~bits[k]) & (~uint64_t(0) << (x & 63));
+    while (!word) {
+        if (++k == words) return words * 64;
+        word = set ? bits[k] : ~bits[k];
+    }
+    return k * 64 + __builtin_ctzll(word);
+}
+
+// The set bits in columns from .. to-1.
+inline int bits_between(const uint64_t* bits, int from, int to) {
+    int count = 0;
+    for (int k = from >> 6; k <= (to - 1) >> 6; ++k) {
+        uint64_t word = bits[k];
+        if (k == from >> 6) word &= ~uint64_t(0) << (from & 63);
+        if (k == (to - 1) >> 6 && (to & 63)) word &= (uint64_t(1) << (to & 63)) - 1;
+        count += __builtin_popcountll(word);
+    }
+    return count;
+}
+
+// Runs in a band of rows, each candidate period in turn (a pixel matches when it matches in
+// every row of the band), and the winners they make. Every column of a run counts the matches
+// in the whole run; runs shorter than the weak threshold never decide anything and are passed
+// over, so the work beyond the matches grows with the pixels that match, not with the periods.
+void find_runs_and_pick(const uint64_t* const* band, int band_rows, int min_period, const Thresholds& t,
+                        RowWork& work) {
+    const int w = work.width, words = work.words, side = t.bridge;
+    uint64_t* m = work.joined.data();
+    uint64_t* u = work.bridged.data();
+    uint16_t* score_left = work.score_left.data();
+    uint16_t* best_left = work.best_left.data();
+    uint16_t* score_right = work.score_right.data();
+    uint16_t* best_right = work.best_right.data();
     for (int i = 0; i < work.periods; ++i) {
         const int p = min_period + i;
-        const uint16_t* run = work.run(i);
-        for (int x = p; x < w; ++x) {
-            if (run[x] && run[x] >= work.score_left[x]) {
-                work.score_left[x] = run[x];
-                work.best_left[x] = static_cast<uint16_t>(p);
+        const uint16_t period = static_cast<uint16_t>(p);
+        const size_t offset = static_cast<size_t>(i) * words;
+        std::copy(band[0] + offset, band[0] + offset + words, m);
+        for (int r = 1; r < band_rows; ++r)
+            for (int k = 0; k < words; ++k) m[k] &= band[r][offset + k];
+        // A single column that copies nothing, with `side` matches in a row on each side, does
+        // not break the run: the strip leaves such strays one repeat after each change of
+        // depth, while chance matches seldom come `side` in a row.
+        for (int k = 0; k < words; ++k) {
+            uint64_t left = ~uint64_t(0), right = ~uint64_t(0);
+            for (int d = 1; d <= side; ++d) {
+                left &= shifted(m, words, k, d);
+                right &= shifted(m, words, k, -d);
             }
-            const int u = x - p;
-            if (run[x] && run[x] >= work.score_right[u]) {
-                work.score_right[u] = run[x];
-                work.best_right[u] = static_cast<uint16_t>(p);
+            u[k] = m[k] | (~m[k] & left & right);
+        }
+        for (int from = next_bit(u, words, 0, true); from < w; from = next_bit(u, words, from, true)) {
+            const int to = std::min(next_bit(u, words, from, false), w);  // one past the run's end
+            const int count = bits_between(m, from, to);
+            if (count >= t.weak) {
+                const uint16_t score = static_cast<uint16_t>(std::min(count, 65535));
+                for (int x = from; x < to; ++x) {
+                    if (score >= score_left[x]) score_left[x] = score, best_left[x] = period;
+                    const int back = x - p;
+                    if (score >= score_right[back]) score_right[back] = score, best_right[back] = period;
+                }
             }
+            from = to;
         }
     }
 }
 
 void choose_periods(const uint8_t* row, const uint8_t* same, int max_period, const Thresholds& t, RowWork& work) {
     const int w = work.width;
-    uint16_t* chosen = work.chosen;
+    uint16_t* chosen = work.chosen.data();
     for (int x = 0; x < w; ++x) {
         chosen[x] = 0;
         if (work.score_left[x] >= t.strong) chosen[x] = work.best_left[x];
@@ -268,13 +298,16 @@ void choose_periods(const uint8_t* row, const uint8_t* same, int max_period, con
 
 }  // namespace
 
-int reveal_periods(const uint8_t* pixels, int width, int height, const Palette& palette,
-                   const RevealOptions& options, uint16_t* periods) {
-    if (!pixels || !periods || width <= 0 || height <= 0 || width > 65535) return 0;
+int reveal_plan(const uint8_t* pixels, int width, int height, const Palette& palette, const RevealOptions& options,
+                RevealPlan* plan) {
+    if (!pixels || !plan || width <= 0 || height <= 0 || width > 65535) return 0;
     if (options.min_period < 2 || options.max_period < options.min_period || options.max_period >= width ||
         options.max_period - options.min_period >= REVEAL_MAX_CANDIDATES)
         return 0;
-    uint8_t same[256 * 256];
+    plan->options = options;
+    plan->width = width;
+    plan->height = height;
+    uint8_t* same = plan->same;
     for (int a = 0; a < 256; ++a)
         for (int b = 0; b < 256; ++b) {
             const int d = std::abs(palette.rgb[a][0] - palette.rgb[b][0]) +
@@ -282,12 +315,36 @@ int reveal_periods(const uint8_t* pixels, int width, int height, const Palette& 
                           std::abs(palette.rgb[a][2] - palette.rgb[b][2]);
             same[a * 256 + b] = a == b || d <= options.colour_tolerance;
         }
-    const int candidates = options.max_period - options.min_period + 1;
-    const Thresholds t = thresholds_for(pixels, static_cast<long>(width) * height, same, candidates);
+    // Colours in classes when "same" is transitive: each colour with the lowest entry it matches.
+    for (int a = 0; a < 256; ++a) {
+        int c = a;
+        for (int b = 0; b < a; ++b)
+            if (same[a * 256 + b]) {
+                c = plan->colour_class[b];
+                break;
+            }
+        plan->colour_class[a] = static_cast<uint8_t>(c);
+    }
+    plan->classes_exact = true;
+    for (int a = 0; a < 256 && plan->classes_exact; ++a)
+        for (int b = 0; b < 256; ++b)
+            if (same[a * 256 + b] != (plan->colour_class[a] == plan->colour_class[b])) {
+                plan->classes_exact = false;
+                break;
+            }
+    plan->candidates = options.max_period - options.min_period + 1;
+    plan->thresholds = thresholds_for(pixels, static_cast<long>(width) * height, same, plan->candidates);
+    return 1;
+}
+
+int reveal_rows(const RevealPlan& plan, const uint8_t* pixels, int from, int to, uint16_t* periods) {
+    const int width = plan.width, height = plan.height;
+    const RevealOptions& options = plan.options;
+    const Thresholds& t = plan.thresholds;
     RowWork work;
-    if (!work.allocate(width, height, candidates, t.reach)) return 0;
+    if (!work.allocate(width, height, plan.candidates, t.reach)) return 0;
     const int span = std::min(2 * t.reach + 1, height);
-    for (int y = 0; y < height; ++y) {
+    for (int y = std::max(0, from); y < std::min(to, height); ++y) {
         const uint8_t* row = pixels + static_cast<size_t>(y) * width;
         // The bands of rows above, around and below this row are each tried, so that a row
         // beside a horizontal edge still finds a band on its own side of it.
@@ -297,19 +354,25 @@ int reveal_periods(const uint8_t* pixels, int width, int height, const Palette& 
             top = std::max(0, std::min(top, height - span));
             if (top == last_top) continue;
             last_top = top;
-            const uint8_t* band[2 * MAX_REACH + 1];
-            for (int r = 0; r < span; ++r) band[r] = work.matches_of(pixels, same, options.min_period, top + r);
-            find_runs(band, span, options.min_period, t.bridge, work);
-            pick_winners(options.min_period, work);
+            const uint64_t* band[2 * MAX_REACH + 1];
+            for (int r = 0; r < span; ++r) band[r] = work.matches_of(pixels, plan, top + r);
+            find_runs_and_pick(band, span, options.min_period, t, work);
         }
-        choose_periods(row, same, options.max_period, t, work);
-        std::copy(work.filtered, work.filtered + width, periods + static_cast<size_t>(y) * width);
+        choose_periods(row, plan.same, options.max_period, t, work);
+        std::copy(work.filtered.begin(), work.filtered.end(), periods + static_cast<size_t>(y) * width);
     }
+    return 1;
+}
+
+int reveal_across_rows(int width, int height, uint16_t* periods) {
     // Rows are made independently from different pattern rows, so a chance run in one row is
     // seldom in the rows beside it: a median of three rows removes it and keeps every edge
     // that is more than one row high.
-    uint16_t* above = work.above;
-    uint16_t* here = work.here;
+    if (width <= 0 || height <= 0) return 1;
+    uint16_t* block = new (std::nothrow) uint16_t[2 * static_cast<size_t>(width)];
+    if (!block) return 0;
+    uint16_t* above = block;
+    uint16_t* here = block + width;
     std::copy(periods, periods + width, above);
     for (int y = 1; y + 1 < height; ++y) {
         uint16_t* row = periods + static_cast<size_t>(y) * width;
@@ -321,7 +384,18 @@ int reveal_periods(const uint8_t* pixels, int width, int height, const Palette& 
         }
         std::swap(above, here);
     }
+    delete[] block;
     return 1;
+}
+
+int reveal_periods(const uint8_t* pixels, int width, int height, const Palette& palette,
+                   const RevealOptions& options, uint16_t* periods) {
+    if (!periods) return 0;
+    RevealPlan* plan = new (std::nothrow) RevealPlan;
+    const int ok = plan && reveal_plan(pixels, width, height, palette, options, plan) &&
+                   reveal_rows(*plan, pixels, 0, height, periods) && reveal_across_rows(width, height, periods);
+    delete plan;
+    return ok;
 }
 
 void periods_to_grey(const uint16_t* periods, long count, uint8_t* grey) {
