@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "display/screen.h"
@@ -13,11 +14,14 @@
 #include "pictures/gif_objects.h"
 #include "pictures/gif_reader.h"
 #include "platform/dos.h"
+#include "tools/stereo/picture_files.h"
+#include "tools/stereo/reveal_threads.h"
 #include "tools/vantatool/commands.h"
+#include "tools/vantatool/symmetric_command.h"
 
 namespace {
 
-enum { MAX_GIF_BYTES = 64 << 20 };
+enum { MAX_GIF_BYTES = 256 << 20 };
 
 // "--name VALUE" or "--name=VALUE" at argv[*i]; advances *i past what it used.
 const char* option_value(int argc, char** argv, int* i, const char* name) {
@@ -60,10 +64,20 @@ int write_bmp(const char* path, const uint8_t* pixels, int width, int height, co
 }
 
 int run_render(int argc, char** argv) {
-    const char* usage = "usage: vantatool render DEPTH.gif TILE OUT.bmp [--colours 16]\n";
+    const char* usage = "usage: vantatool render DEPTH.gif TILE OUT.bmp [--colours 16] [--method=classic|symmetric]\n";
+    for (int i = 1; i < argc; ++i) {
+        const char* v = option_value(argc, argv, &i, "--method");
+        if (!v) continue;
+        if (!std::strcmp(v, "symmetric")) return run_symmetric_render(argc, argv);
+        if (std::strcmp(v, "classic") != 0) {
+            std::fprintf(stderr, "render: --method takes classic or symmetric\n");
+            return 2;
+        }
+    }
     const char* paths[3] = {};
     int count = 0, colours = 256;
     for (int i = 1; i < argc; ++i) {
+        if (option_value(argc, argv, &i, "--method")) continue;
         if (const char* v = option_value(argc, argv, &i, "--colours")) {
             if (!parse_int(v, &colours) || (colours != 16 && colours != 256)) {
                 std::fprintf(stderr, "render: --colours takes 16 or 256\n");
@@ -118,6 +132,16 @@ int run_render(int argc, char** argv) {
 
     std::vector<uint8_t> picture(STEREOGRAM_WIDTH * STEREOGRAM_HEIGHT);
     render_stereogram_rows(depth_map_in_buffer(map_buffer.data(), colours), tile, picture.data());
+    if (has_extension(paths[2], ".png")) {
+        IndexedPicture out;
+        out.width = STEREOGRAM_WIDTH, out.height = STEREOGRAM_HEIGHT, out.colours = colours;
+        out.palette = tile.palette;
+        out.pixels = std::move(picture);
+        std::string error;
+        if (save_indexed_picture(paths[2], out, &error)) return 0;
+        std::fprintf(stderr, "render: %s\n", error.c_str());
+        return 1;
+    }
     if (!write_bmp(paths[2], picture.data(), STEREOGRAM_WIDTH, STEREOGRAM_HEIGHT, tile.palette,
                    colours == 16 ? 4 : 8)) {
         std::fprintf(stderr, "render: cannot write %s\n", paths[2]);
@@ -132,6 +156,8 @@ int run_reveal(int argc, char** argv) {
     int count = 0;
     RevealOptions options;
     bool max_given = false;
+    int threads = 0;
+    bool sub_pixel = false;
     for (int i = 1; i < argc; ++i) {
         const char* v = nullptr;
         if ((v = option_value(argc, argv, &i, "--min-period"))) {
@@ -145,6 +171,13 @@ int run_reveal(int argc, char** argv) {
                 return 2;
             }
             max_given = true;
+        } else if (!std::strcmp(argv[i], "--sub-pixel")) {
+            sub_pixel = true;
+        } else if ((v = option_value(argc, argv, &i, "--threads"))) {
+            if (!parse_int(v, &threads) || threads < 0 || threads > 256) {
+                std::fprintf(stderr, "reveal: --threads takes 0 (every core) .. 256\n");
+                return 2;
+            }
         } else if (argv[i][0] == '-' && argv[i][1] == '-') {
             std::fprintf(stderr, "reveal: unknown option %s\n%s", argv[i], usage);
             return 2;
@@ -165,13 +198,17 @@ int run_reveal(int argc, char** argv) {
         return 2;
     }
 
-    BmpImage image;
-    DosFile* in = dos_open_host(paths[0], "rb");
-    const int ok = in && read_bmp_file(in, &image);
-    if (in) dos_close(in);
-    if (!ok) {
-        std::fprintf(stderr, "reveal: %s is not an uncompressed 8-bit or 4-bit BMP\n", paths[0]);
-        free_bmp(&image);
+    // Stereograms come as BMP or PNG; GIF is not taken (the title's stereograms are read by the title).
+    IndexedPicture image;
+    std::string error;
+    const std::vector<uint8_t> bytes = read_whole_file(paths[0]);
+    const bool png = bytes.size() >= 8 && !std::memcmp(bytes.data(), "\x89PNG", 4);
+    if (!png && !(bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M')) {
+        std::fprintf(stderr, "reveal: %s is not an uncompressed 8-bit or 4-bit BMP, nor a PNG\n", paths[0]);
+        return 1;
+    }
+    if (!indexed_picture_from_bytes(bytes, &image, &error)) {
+        std::fprintf(stderr, "reveal: %s: %s\n", paths[0], error.c_str());
         return 1;
     }
     // A narrow picture holds no repeat as long as the default range; what fits is searched.
@@ -183,26 +220,25 @@ int run_reveal(int argc, char** argv) {
     if (options.max_period < options.min_period) {
         std::fprintf(stderr, "reveal: %s is too narrow (%d) for periods of %d or more\n", paths[0], image.width,
                      options.min_period);
-        free_bmp(&image);
         return 1;
     }
-    static Palette palette;
-    for (int i = 0; i < 256; ++i)
-        for (int c = 0; c < 3; ++c) palette.rgb[i][c] = image.rgb[i][c];
-
     const int width = image.width, height = image.height;
     const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
-    std::vector<uint16_t> periods(pixels);
-    std::vector<uint8_t> grey(pixels);
-    const int revealed = reveal_periods(image.pixels, width, height, palette, options, periods.data());
-    free_bmp(&image);
-    if (!revealed) {
+    IndexedPicture grey;
+    grey.width = width, grey.height = height, grey.colours = 256;
+    grey.pixels.resize(pixels);
+    if (!reveal_to_grey(image, options, sub_pixel, threads, &grey.pixels)) {
         std::fprintf(stderr, "reveal: cannot search %s\n", paths[0]);
         return 1;
     }
-    periods_to_grey(periods.data(), static_cast<long>(pixels), grey.data());
-    for (int i = 0; i < 256; ++i) palette.rgb[i][0] = palette.rgb[i][1] = palette.rgb[i][2] = i;
-    if (!write_bmp(paths[1], grey.data(), width, height, palette, 8)) {
+    for (int i = 0; i < 256; ++i) grey.palette.rgb[i][0] = grey.palette.rgb[i][1] = grey.palette.rgb[i][2] = i;
+    // Any name but .png gets a BMP, as it always did.
+    if (has_extension(paths[1], ".png")) {
+        if (!save_indexed_picture(paths[1], grey, &error)) {
+            std::fprintf(stderr, "reveal: %s\n", error.c_str());
+            return 1;
+        }
+    } else if (!write_bmp(paths[1], grey.pixels.data(), width, height, grey.palette, 8)) {
         std::fprintf(stderr, "reveal: cannot write %s\n", paths[1]);
         return 1;
     }

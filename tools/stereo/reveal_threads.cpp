@@ -1,0 +1,51 @@
+// Rows searched on several threads; the plan and the pass across rows as the engine gives them.
+#include "tools/stereo/reveal_threads.h"
+
+#include <atomic>
+#include <memory>
+
+#include "tools/stereo/parallel_rows.h"
+#include "tools/stereo/sub_pixel.h"
+
+int reveal_periods_threaded(const uint8_t* pixels, int width, int height, const Palette& palette,
+                            const RevealOptions& options, int threads, uint16_t* periods) {
+    std::unique_ptr<RevealPlan> plan(new RevealPlan);
+    if (!periods || !reveal_plan(pixels, width, height, palette, options, plan.get())) return 0;
+    std::atomic<bool> ok{true};
+    for_each_row_band(height, threads, [&](int from, int to) {
+        if (!reveal_rows(*plan, pixels, from, to, periods)) ok = false;
+    });
+    return ok && reveal_across_rows(width, height, periods);
+}
+
+int reveal_fine_threaded(const IndexedPicture& picture, const RevealOptions& options, int threads,
+                         std::vector<uint32_t>* fine) {
+    const size_t count = static_cast<size_t>(picture.width) * picture.height;
+    std::vector<uint16_t> periods(count);
+    if (!reveal_periods_threaded(picture.pixels.data(), picture.width, picture.height, picture.palette, options,
+                                 threads, periods.data()))
+        return 0;
+    fine->resize(count);
+    for_each_row_band(picture.height, threads, [&](int from, int to) {
+        sub_pixel_periods(periods.data(), picture.width, picture.height, from, to, fine->data());
+    });
+    return 1;
+}
+
+int reveal_to_grey(const IndexedPicture& picture, const RevealOptions& options, bool sub_pixel, int threads,
+                   std::vector<uint8_t>* grey) {
+    const size_t count = static_cast<size_t>(picture.width) * picture.height;
+    grey->resize(count);
+    if (sub_pixel) {
+        std::vector<uint32_t> fine;
+        if (!reveal_fine_threaded(picture, options, threads, &fine)) return 0;
+        fine_periods_to_grey(fine.data(), static_cast<long>(count), grey->data());
+        return 1;
+    }
+    std::vector<uint16_t> periods(count);
+    if (!reveal_periods_threaded(picture.pixels.data(), picture.width, picture.height, picture.palette, options,
+                                 threads, periods.data()))
+        return 0;
+    periods_to_grey(periods.data(), static_cast<long>(count), grey->data());
+    return 1;
+}

@@ -1,0 +1,39 @@
+// Neighbourhood averages of whole periods.
+#include "tools/stereo/sub_pixel.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+void sub_pixel_periods(const uint16_t* periods, int width, int height, int from, int to, uint32_t* fine) {
+    for (int y = std::max(0, from); y < std::min(to, height); ++y) {
+        const uint16_t* row = periods + static_cast<size_t>(y) * width;
+        for (int x = 0; x < width; ++x) {
+            const int p = row[x];
+            uint32_t& out = fine[static_cast<size_t>(y) * width + x];
+            if (!p) {
+                out = 0;
+                continue;
+            }
+            long sum = 0, count = 0;
+            for (int yy = std::max(0, y - SUB_PIXEL_REACH_Y); yy <= std::min(height - 1, y + SUB_PIXEL_REACH_Y); ++yy) {
+                const uint16_t* r = periods + static_cast<size_t>(yy) * width;
+                for (int xx = std::max(0, x - SUB_PIXEL_REACH_X); xx <= std::min(width - 1, x + SUB_PIXEL_REACH_X); ++xx) {
+                    const int q = r[xx];
+                    if (q && std::abs(q - p) <= 1) sum += q, ++count;
+                }
+            }
+            out = static_cast<uint32_t>((sum * SUB_PIXEL_STEPS + count / 2) / count);
+        }
+    }
+}
+
+void fine_periods_to_grey(const uint32_t* fine, long count, uint8_t* grey) {
+    uint32_t lo = 0xFFFFFFFFu, hi = 0;
+    for (long i = 0; i < count; ++i)
+        if (fine[i]) lo = std::min(lo, fine[i]), hi = std::max(hi, fine[i]);
+    for (long i = 0; i < count; ++i) {
+        if (!fine[i]) grey[i] = 0;
+        else if (hi == lo) grey[i] = 128;
+        else grey[i] = static_cast<uint8_t>(48 + (207ull * (hi - fine[i]) + (hi - lo) / 2) / (hi - lo));
+    }
+}
