@@ -1,0 +1,279 @@
+// Reading animations in both forms, the interleaved frame decoder, and the two-page frame stepper.
+#include "animation/animation_file.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "display/screen.h"
+#include "pictures/gif_reader.h"
+#include "pictures/lzw_decoder.h"
+#include "platform/dos.h"
+#include "platform/graphics.h"
+#include "shell/run_log.h"
+
+Animation g_animation;
+
+namespace {
+
+// The animation loader's own tables, apart from the GIF readers'.
+LzwTables g_tables;
+
+enum { PROGRESS_EVERY = 2048, WINDOW_LIMIT = 8192 };
+uint8_t g_window[WINDOW_LIMIT + LZW_SLACK];
+
+int32_t read32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
+
+// Byte k of the stream belongs to frame k mod n at offset k div n: the stream walks the frames
+// across at one offset, then moves one offset on. Bytes past the total are dropped.
+struct Scatter {
+    uint8_t* const* frames;
+    int count;
+    int frame = 0;
+    size_t offset = 0;
+    size_t done = 0;
+    size_t total;
+    size_t next_progress = PROGRESS_EVERY;
+    LzwProgress progress;
+    void (*report)(int percent);
+};
+
+void call_progress(void* context, int percent) {
+    Scatter& s = *static_cast<Scatter*>(context);
+    if (s.report) s.report(percent);
+}
+
+void scatter(Scatter& s, const uint8_t* bytes, size_t length) {
+    if (length > s.total - s.done) length = s.total - s.done;
+    const uint8_t* const end = bytes + length;
+    while (bytes < end) {
+        // One pass across the frames at the current offset, or what is left of it.
+        size_t run = size_t(s.count - s.frame);
+        if (run > size_t(end - bytes)) run = size_t(end - bytes);
+        uint8_t* const* f = s.frames + s.frame;
+        for (size_t k = 0; k < run; ++k) f[k][s.offset] = bytes[k];
+        bytes += run;
+        s.frame += int(run);
+        if (s.frame == s.count) {
+            s.frame = 0;
+            ++s.offset;
+        }
+    }
+    s.done += length;
+}
+
+void check_progress(Scatter& s) {
+    // Checked every 2048 bytes as they are counted, and at the last one.
+    if (s.done >= s.next_progress || s.done == s.total) {
+        lzw_progress_check(&s.progress, s.done, s.total);
+        s.next_progress = (s.done / PROGRESS_EVERY + 1) * PROGRESS_EVERY;
+    }
+}
+
+uint8_t* flush_frames(LzwSink* sink, uint8_t* out) {
+    Scatter& s = *static_cast<Scatter*>(sink->target);
+    scatter(s, sink->window, size_t(out - sink->window));
+    check_progress(s);
+    return sink->window;
+}
+
+int check_layout(const Animation& a) {
+    if (a.steps < 1 || a.steps > ANIM_MAX_STEPS) return 0;
+    if (a.frame_count < 1 || a.frame_count > ANIM_MAX_FRAMES) return 0;
+    for (int s = 0; s < a.steps; ++s)
+        if (a.frame_of_step[s] >= a.frame_count) return 0;
+    return 1;
+}
+
+int allocate_frames(Animation* a) {
+    for (int i = 0; i < a->frame_count; ++i) {
+        a->frames[i] = static_cast<uint8_t*>(std::malloc(FRAME_IMAGE_BYTES));
+        if (!a->frames[i]) {
+            free_frames(a);
+            return 0;
+        }
+        a->frame_owned[i] = 1;
+    }
+    return 1;
+}
+
+void take_header(Animation* a, const AnimationHeader& h) {
+    a->steps = h.steps;
+    std::memcpy(a->frame_of_step, h.frame_of_step, sizeof a->frame_of_step);
+    std::memcpy(a->hold_of_step, h.hold_of_step, sizeof a->hold_of_step);
+    std::memcpy(a->palette, h.palette, sizeof a->palette);
+}
+
+int fail(Animation* a, int result) {
+    free_frames(a);
+    return result;
+}
+
+}  // namespace
+
+void parse_animation_header(const uint8_t* b, AnimationHeader* h) {
+    h->steps = read32(b);
+    std::memcpy(h->frame_of_step, b + 4, ANIM_MAX_STEPS);
+    std::memcpy(h->hold_of_step, b + 104, ANIM_MAX_STEPS);
+    std::memcpy(h->palette, b + 204, 48);
+}
+
+void animation_header_bytes(const AnimationHeader& h, uint8_t* b) {
+    for (int i = 0; i < 4; ++i) b[i] = uint8_t(uint32_t(h.steps) >> (8 * i));
+    std::memcpy(b + 4, h.frame_of_step, ANIM_MAX_STEPS);
+    std::memcpy(b + 104, h.hold_of_step, ANIM_MAX_STEPS);
+    std::memcpy(b + 204, h.palette, 48);
+}
+
+void free_frames(Animation* a) {
+    for (int i = 0; i < ANIM_MAX_FRAMES; ++i) {
+        if (a->frame_owned[i]) std::free(a->frames[i]);
+        a->frames[i] = nullptr;
+        a->frame_owned[i] = 0;
+    }
+    a->frame_count = 0;
+    a->steps = 0;
+    a->current_step = -1;
+}
+
+int decode_animation_data(DosFile* file, Animation* a, void (*progress)(int percent)) {
+    uint8_t head[5];
+    if (dos_read(head, 1, 5, file) < 5) return ANIM_DATA_ENDED;
+    const int32_t total = read32(head);
+    // Only a whole number of the frames already made: anything else would put bytes outside them.
+    if (total <= 0 || total != int64_t(a->frame_count) * FRAME_IMAGE_BYTES) return ANIM_BAD_LAYOUT;
+    Scatter s{a->frames, a->frame_count, 0, 0, 0, size_t(total), PROGRESS_EVERY, LzwProgress(), progress};
+    s.progress.report = call_progress;
+    s.progress.context = &s;
+    LzwSink sink;
+    sink.window = g_window;
+    sink.limit = WINDOW_LIMIT;
+    sink.flush = flush_frames;
+    sink.target = &s;
+    GifSource source = gif_file_source(file);
+    int result = lzw_decode(&source, head[4], &g_tables, &sink);
+    scatter(s, g_window, sink.pending);
+    if (result != GIF_SUCCESS) return result;
+    // An end code before the last byte would leave frames unfilled.
+    if (s.done < s.total) return ANIM_DATA_ENDED;
+    check_progress(s);
+    return ANIM_LOADED;
+}
+
+int read_animation(DosFile* file, int compressed, Animation* a, void (*progress)(int percent)) {
+    free_frames(a);
+    if (!file) return ANIM_UNREADABLE;
+    uint8_t bytes[ANIM_HEADER_BYTES];
+    if (dos_read(bytes, 1, sizeof bytes, file) < sizeof bytes) return ANIM_UNREADABLE;
+    AnimationHeader h;
+    parse_animation_header(bytes, &h);
+    take_header(a, h);
+    if (compressed) {
+        uint8_t total_bytes[4];
+        if (dos_read(total_bytes, 1, 4, file) < 4) return fail(a, ANIM_UNREADABLE);
+        const int32_t total = read32(total_bytes);
+        if (total <= 0) return fail(a, ANIM_UNREADABLE);
+        if (total % FRAME_IMAGE_BYTES != 0 || total / FRAME_IMAGE_BYTES > ANIM_MAX_FRAMES) return fail(a, ANIM_BAD_LAYOUT);
+        a->frame_count = total / FRAME_IMAGE_BYTES;
+        if (!check_layout(*a)) return fail(a, ANIM_BAD_LAYOUT);
+        if (!allocate_frames(a)) return fail(a, ANIM_NO_MEMORY);
+        if (dos_seek(file, ANIM_HEADER_BYTES, SEEK_SET) != 0) return fail(a, ANIM_UNREADABLE);
+        const int result = decode_animation_data(file, a, progress);
+        if (result != ANIM_LOADED) return fail(a, result);
+    } else {
+        const long length = dos_file_size(file);
+        const long count = length > ANIM_HEADER_BYTES ? (length - ANIM_HEADER_BYTES) / FRAME_IMAGE_BYTES : 0;
+        if (count > ANIM_MAX_FRAMES) return fail(a, ANIM_BAD_LAYOUT);
+        a->frame_count = int(count);  // a remainder after the last whole frame is ignored
+        if (!check_layout(*a)) return fail(a, ANIM_BAD_LAYOUT);
+        if (!allocate_frames(a)) return fail(a, ANIM_NO_MEMORY);
+        for (int i = 0; i < a->frame_count; ++i) {
+            if (progress) progress((i + 1) * 100 / a->frame_count);
+            if (dos_read(a->frames[i], 1, FRAME_IMAGE_BYTES, file) < FRAME_IMAGE_BYTES) return fail(a, ANIM_UNREADABLE);
+        }
+    }
+    for (int i = 0; i < a->frame_count; ++i)
+        if (!frame_image_header_ok(a->frames[i])) return fail(a, ANIM_BAD_LAYOUT);
+    a->current_step = -1;
+    a->ticks = 0;
+    a->page = 0;
+    return ANIM_LOADED;
+}
+
+int load_animation(const char* ani_path) {
+    char path[260];
+    std::snprintf(path, sizeof path, "%s", ani_path);
+    const size_t length = std::strlen(path);
+    int compressed = 0;
+    DosFile* file = nullptr;
+    if (length >= 3) {
+        const char kept = path[length - 3];
+        path[length - 3] = '~';
+        file = dos_open(path, "rb");
+        compressed = file != nullptr;
+        if (!file) path[length - 3] = kept;
+    }
+    if (!file) file = dos_open(path, "rb");
+    if (!file) {
+        free_frames(&g_animation);
+        return 0;
+    }
+    uint8_t steps[4];
+    if (dos_read(steps, 1, 4, file) == 4)
+        log_message(compressed ? "~anim has %d frames...\n" : "anim has %d frames...\n", int(read32(steps)));
+    dos_seek(file, 0, SEEK_SET);
+    const int result = read_animation(file, compressed, &g_animation, show_loading_progress);
+    dos_close(file);
+    if (result != ANIM_LOADED) return 0;
+    // Only a whole animation's colours reach the Palette: a damaged one could make the bar unreadable.
+    for (int i = 0; i < 16; ++i)
+        for (int k = 0; k < 3; ++k) g_palette.rgb[i][k] = g_animation.palette[i][k];
+    return 1;
+}
+
+int step_animation(Animation* a) {
+    if (a->steps < 1) return -1;
+    ++a->ticks;
+    if (a->current_step < 0 || a->hold_of_step[a->current_step] < a->ticks) {
+        a->ticks = 0;
+        a->current_step = (a->current_step + 1) % a->steps;
+    }
+    return a->frame_of_step[a->current_step];
+}
+
+int show_next_frame() {
+    Animation& a = g_animation;
+    a.page = 1 - a.page;
+    set_draw_page(a.page);
+    const int frame = step_animation(&a);
+    // Put only into the mode the images are made for; elsewhere the block would be read past its end.
+    if (frame >= 0 && frame < a.frame_count && a.frames[frame] &&
+        gfx_image_size(0, 0, FRAME_WIDTH - 1, FRAME_HEIGHT - 1) == FRAME_IMAGE_BYTES)
+        gfx_put_image(0, 0, a.frames[frame], GFX_REPLACE);
+    wait_retrace();
+    gfx_set_visual_page(a.page);
+    return a.page;
+}
+
+void free_animation() { free_frames(&g_animation); }
+
+void reset_animation() {
+    Animation& a = g_animation;
+    for (int i = 0; i < ANIM_MAX_FRAMES; ++i) {
+        a.frames[i] = nullptr;
+        a.frame_owned[i] = 0;
+    }
+    a.frame_count = 0;
+    a.steps = 0;
+    a.page = 0;
+}
+
+void show_loading_progress(int percent) {
+    wait_retrace();
+    set_pen(PEN_REPLACE, g_ui.light_grey);
+    fill_rect(101, 329, 484, 342);
+    char text[32];
+    std::snprintf(text, sizeof text, "Loading %d%%...", percent);
+    set_pen(PEN_REPLACE, g_ui.black);
+    draw_text(text, 292 - 4 * int(std::strlen(text)), 331);
+}
