@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "kit/animations.h"
 #include "kit/disc.h"
 #include "kit/gallery.h"
 #include "kit/library.h"
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     ok &= make_library_packs();
     ok &= make_menus();
     ok &= make_gallery();
+    ok &= make_animations();
     ok &= make_media();  // last: the floppies are packed from the disc's files
     font_close_all();
     if (!ok) {

@@ -1,6 +1,7 @@
 // The screens behind the main menu's tiles: the one place where a tile meets its screen.
 #include "shell/menu_screens.h"
 
+#include "animation/animation_player.h"
 #include "editor/editor.h"
 #include "gallery/gallery.h"
 #include "gallery/game_menu.h"
@@ -14,7 +15,7 @@ void not_built_yet() {}
 
 void (*const kMenuScreens[MENU_SCREEN_COUNT])() = {
     run_gallery,
-    not_built_yet,  // animations
+    run_animation_player,
     run_game_menu,
     run_editor,
     run_options,
