@@ -50,6 +50,13 @@ inline uint8_t* active_pixels() {
 
 void touch() { ++framebuffer().serial; }
 
+// Drawing into the hidden page of the two-page mode changes nothing the window shows: only the
+// visible page is presented, so a frame being drawn there is never seen half done.
+void touch_drawn() {
+    const Framebuffer& fb = framebuffer();
+    if (fb.active_page == fb.visual_page) touch();
+}
+
 inline void plot(uint8_t* px, int width, int x, int y, int colour) {
     uint8_t& p = px[y * width + x];
     switch (g_pen.action) {
@@ -151,7 +158,7 @@ void gfx_rectangle(int fill, int x1, int y1, int x2, int y2) {
             if (x2 != x1) plot_clipped(x2, y, g_pen.colour);
         }
     }
-    touch();
+    touch_drawn();
 }
 
 void gfx_polygon(int fill, int count, const int16_t* points) {
@@ -187,7 +194,7 @@ void gfx_polygon(int fill, int count, const int16_t* points) {
         if (lo[r] <= hi[r]) hspan(lo[r], hi[r], ymin + r, g_pen.colour);
     delete[] lo;
     delete[] hi;
-    touch();
+    touch_drawn();
 }
 
 void gfx_move_to(int x, int y) {
@@ -199,12 +206,12 @@ void gfx_line_to(int x, int y) {
     walk_line(g_pen.x, g_pen.y, x, y, [](int px, int py) { plot_clipped(px, py, g_pen.colour); });
     g_pen.x = x;
     g_pen.y = y;
-    touch();
+    touch_drawn();
 }
 
 void gfx_set_pixel(int x, int y) {
     plot_clipped(x, y, g_pen.colour);
-    touch();
+    touch_drawn();
 }
 
 int gfx_get_pixel(int x, int y) {
@@ -273,7 +280,7 @@ void gfx_put_image(int x, int y, const uint8_t* buffer, int action) {
         }
     }
     g_pen.action = saved;
-    touch();
+    touch_drawn();
 }
 
 void gfx_remap_palette(int index, long colour_word) {
@@ -298,7 +305,7 @@ void gfx_draw_text(const char* text) {
                 if (glyph[r] & (0x80 >> c)) plot_clipped(g_pen.x + c, g_pen.y + r, g_pen.text_colour);
         g_pen.x += 8;
     }
-    touch();
+    touch_drawn();
 }
 
 void gfx_set_active_page(int page) {

@@ -150,3 +150,34 @@ TEST(Graphics, TextDrawsOnlySetPixelsAndAdvances) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window is refreshed when the serial moves; it shows the visible page only.
+TEST(Graphics, TwoPageDrawingReachesTheWindowOnlyWhenItsPageIsShown) {
+    ASSERT_EQ(gfx_set_video_mode(GFX_MODE_VGA350), 1);
+    Framebuffer& fb = framebuffer();
+    gfx_set_visual_page(0);
+    gfx_set_active_page(1);
+    unsigned serial = fb.serial;
+    gfx_set_colour(9);
+    gfx_rectangle(GFX_FILL, 0, 0, 639, 321);
+    gfx_set_pixel(5, 5);
+    std::vector<uint8_t> image(size_t(gfx_image_size(0, 0, 15, 15)));
+    gfx_get_image(0, 0, 15, 15, image.data());
+    gfx_put_image(100, 100, image.data(), GFX_REPLACE);
+    EXPECT_EQ(fb.serial, serial) << "drawing on the hidden page";
+    std::vector<uint8_t> rgb(640 * 350 * 3);
+    framebuffer_to_rgb(fb, rgb.data());
+    EXPECT_EQ(rgb[0] | rgb[1] | rgb[2], 0) << "the hidden page's pixels are not what the window gets";
+    gfx_set_visual_page(1);
+    EXPECT_NE(fb.serial, serial) << "the flip";
+    framebuffer_to_rgb(fb, rgb.data());
+    EXPECT_NE(rgb[0] | rgb[1] | rgb[2], 0);
+    serial = fb.serial;
+    gfx_set_pixel(7, 7);  // now on the visible page
+    EXPECT_NE(fb.serial, serial);
+    gfx_set_video_mode(GFX_MODE_TEXT);
+}
+
+}  // namespace

@@ -338,8 +338,9 @@ TEST_F(Vantapol, ScriptEndingMidMenuSavesNothing) {
 TEST_F(Vantapol, TilesGivePressFeedbackAndTheMenuRedraws) {
     // Each tile with the click that leads back from its screen, where it has one: any click
     // leaves a gallery without stereograms, the game menu's bar leads back, options close with
-    // "OK", help with "Main Menu" (or any click when it has no help text).
-    const char* tiles[][2] = {{"100 200", "320 200"}, {"320 200", nullptr},   {"520 200", "320 440"},
+    // "OK", help with "Main Menu" (or any click when it has no help text), the animation
+    // player without animations with its exit button.
+    const char* tiles[][2] = {{"100 200", "320 200"}, {"320 200", "620 335"},   {"520 200", "320 440"},
                               {"100 340", nullptr},   {"320 340", "320 413"}, {"520 340", "576 460"}};
     std::string script = kLeaveLoader;
     for (const auto& t : tiles) {
