@@ -11,3 +11,4 @@ struct VantatoolCommand {
 // Each family registers its commands here (nullptr-terminated tables).
 extern const VantatoolCommand kPictureCommands[];  // gif2bmp, bmp2gif, gifinfo
 extern const VantatoolCommand kEngineCommands[];   // render, reveal
+extern const VantatoolCommand kPackedCommands[];   // pack, unpack

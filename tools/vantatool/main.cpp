@@ -4,7 +4,7 @@
 
 #include "tools/vantatool/commands.h"
 
-static const VantatoolCommand* const kFamilies[] = {kPictureCommands, kEngineCommands};
+static const VantatoolCommand* const kFamilies[] = {kPictureCommands, kEngineCommands, kPackedCommands};
 
 static void print_help() {
     std::printf("usage: vantatool COMMAND [ARGS]\n\ncommands:\n");
