@@ -12,6 +12,7 @@
 #include "platform/dos_setup.h"
 #include "platform/host.h"
 #include "platform/music/music_output.h"
+#include "platform/printer_port.h"
 
 namespace {
 
@@ -179,6 +180,7 @@ void poll_headless() {
             music_output_close();  // the sound up to here, in a whole WAV file
             std::fprintf(stderr, "script ended\n");
             std::fflush(stderr);
+            lpt_shut_down();  // no printer command outlives the run
             std::_Exit(3);
         }
         return;

@@ -11,6 +11,7 @@
 #include "platform/clock.h"
 #include "platform/dos_setup.h"
 #include "platform/framebuffer.h"
+#include "platform/printer_port.h"
 #include "platform/input.h"
 #include "platform/music/music_output.h"
 
@@ -127,6 +128,7 @@ void host_stop() {
     HostState& s = state();
     if (!s.started) return;
     music_output_close();
+    lpt_shut_down();
     s.backend->close();
     s.started = false;
 }

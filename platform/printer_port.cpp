@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,9 +25,11 @@ extern char** environ;
 
 namespace {
 
-enum { STATUS_READY = LPT_NOT_BUSY | 0x10, STATUS_TIME_OUT = 0x01, STATUS_IO_ERROR = 0x08 };
+enum { STATUS_READY = LPT_NOT_BUSY | 0x10, STATUS_TIME_OUT = LPT_TIME_OUT, STATUS_IO_ERROR = LPT_IO_ERROR };
 enum { PIPE_BUFFER = 4096 };
 const double kPipeCloseGraceMs = 5000;
+const double kStallMs = 1000;        // a pipe that takes nothing for this long is not ready
+const double kShutDownGraceMs = 2000;  // the title's end waits this long for a command, then ends it
 
 enum SinkKind { SINK_CLOSED, SINK_FILE, SINK_PIPE, SINK_FAILED };
 
@@ -36,7 +39,12 @@ struct Port {
     std::string extension = ".prn";
     SinkKind kind = SINK_CLOSED;
     FILE* file = nullptr;
+    std::string sink_name;  // for the messages on stderr
+    std::string file_path, temp_path;  // the default sink writes temp_path, renamed to a new print-N
+    long start_size = 0;    // an appended file's size before the job, kept when the job fails
     int fd = -1;
+    double last_progress_ms = 0;
+    bool stall_told = false;
     pid_t child = -1;
     unsigned char buffer[PIPE_BUFFER];
     size_t used = 0;
@@ -62,7 +70,7 @@ void reap_finished() {
 }
 
 void fail(Port& p, int port, const std::string& what) {
-    fprintf(stderr, "LPT%d: %s\n", port + 1, what.c_str());
+    fprintf(stderr, "LPT%d (%s): %s\n", port + 1, p.sink_name.c_str(), what.c_str());
     p.kind = SINK_FAILED;
 }
 
@@ -89,13 +97,31 @@ int highest_job_number(const std::string& folder) {
     return highest;
 }
 
-FILE* open_new_job_file(const std::string& folder, const std::string& extension, std::string* path) {
-    for (int n = highest_job_number(folder) + 1;; ++n) {
-        *path = folder + "/print-" + std::to_string(n) + extension;
-        int fd = open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+// The job is written to a hidden file and gets its print-N name only when it is complete.
+FILE* open_new_job_file(const std::string& folder, std::string* temp) {
+    for (int n = 0; n < 1000; ++n) {
+        *temp = folder + "/.print-job" + std::to_string(n);
+        int fd = open(temp->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) return fdopen(fd, "wb");
         if (errno != EEXIST) return nullptr;
     }
+    return nullptr;
+}
+
+// A complete job file takes the next free print-N name; link never replaces an existing one.
+bool name_job_file(const std::string& temp, const std::string& folder, const std::string& extension) {
+    for (int n = highest_job_number(folder) + 1; n < 1000000000; ++n) {
+        std::string path = folder + "/print-" + std::to_string(n) + extension;
+        if (link(temp.c_str(), path.c_str()) == 0) {
+            unlink(temp.c_str());
+            return true;
+        }
+        if (errno == EEXIST) continue;
+        // A file system without links: the first name that is free.
+        struct stat st;
+        if (lstat(path.c_str(), &st) != 0 && errno == ENOENT) return rename(temp.c_str(), path.c_str()) == 0;
+    }
+    return false;
 }
 
 void open_file(Port& p, int port, FILE* f, const std::string& path) {
@@ -103,6 +129,14 @@ void open_file(Port& p, int port, FILE* f, const std::string& path) {
         fail(p, port, "cannot write " + path + ": " + strerror(errno));
         return;
     }
+    // Only a regular file is a file sink's own file; a device or FIFO would never end.
+    struct stat st;
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        fclose(f);
+        fail(p, port, "cannot write " + path + ": not a regular file");
+        return;
+    }
+    p.start_size = (long)st.st_size;
     // Buffered: no system call per byte.
     setvbuf(f, nullptr, _IOFBF, 1 << 16);
     p.file = f;
@@ -130,7 +164,9 @@ void open_pipe(Port& p, int port, const std::string& command) {
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    // Its own process group, so that the title's end can end the command with what it started.
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
     char sh[] = "/bin/sh", dash_c[] = "-c";
     std::string text = command;
     char* argv[] = {sh, dash_c, &text[0], nullptr};
@@ -150,24 +186,59 @@ void open_pipe(Port& p, int port, const std::string& command) {
     p.child = child;
     p.used = 0;
     p.kind = SINK_PIPE;
+    p.last_progress_ms = monotonic_ms();
+    p.stall_told = false;
 }
 
 void open_sink(Port& p, int port) {
     const std::string& sink = configured_sink(port);
+    p.sink_name = sink.empty() ? "print-N" + p.extension : sink;
+    p.file_path.clear();
+    p.temp_path.clear();
     if (!sink.empty() && sink[0] == '|') {
         open_pipe(p, port, sink.substr(1));
     } else if (!sink.empty()) {
-        open_file(p, port, fopen(sink.c_str(), "ab"), sink);  // each job appended
+        // Each job appended; opened without waiting, so a FIFO with no reader fails at once.
+        int fd = open(sink.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+        FILE* f = fd >= 0 ? fdopen(fd, "ab") : nullptr;
+        if (fd >= 0 && !f) close(fd);
+        if (f) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        open_file(p, port, f, sink);
+        if (p.kind == SINK_FILE) p.file_path = sink;
     } else {
         std::string folder = dos_printer_folder();
         if (folder.empty()) {
             fail(p, port, "no folder for the printer's files (drive C is not mapped)");
             return;
         }
-        std::string path;
-        FILE* f = open_new_job_file(folder, p.extension, &path);
-        open_file(p, port, f, path);
+        std::string temp;
+        FILE* f = open_new_job_file(folder, &temp);
+        open_file(p, port, f, folder);
+        if (p.kind == SINK_FILE) {
+            p.temp_path = temp;
+            p.file_path = folder;
+        }
     }
+}
+
+// The end of a file sink's job: every byte checked, on the disk, then named. A job that could
+// not be written whole leaves an appended file as it was before the job, and no new file.
+void close_file(Port& p, int port) {
+    bool ok = p.kind == SINK_FILE && fflush(p.file) == 0 && !ferror(p.file) && fsync(fileno(p.file)) == 0;
+    if (!ok && p.temp_path.empty() && !p.file_path.empty()) {
+        if (ftruncate(fileno(p.file), p.start_size) != 0) {
+            // Nothing more to be done: the message below says the job is not whole.
+        }
+    }
+    if (fclose(p.file) != 0) ok = false;
+    p.file = nullptr;
+    if (!p.temp_path.empty()) {
+        if (!ok || !name_job_file(p.temp_path, p.file_path, p.extension)) {
+            unlink(p.temp_path.c_str());
+            ok = false;
+        }
+    }
+    if (!ok && p.kind == SINK_FILE) fprintf(stderr, "LPT%d (%s): the job could not be written whole\n", port + 1, p.sink_name.c_str());
 }
 
 // Moves what the pipe takes now; false when the command has gone.
@@ -175,6 +246,8 @@ bool flush_pipe(Port& p, int port) {
     while (p.used > 0) {
         ssize_t n = write(p.fd, p.buffer, p.used);
         if (n > 0) {
+            p.last_progress_ms = monotonic_ms();
+            p.stall_told = false;
             memmove(p.buffer, p.buffer + n, p.used - (size_t)n);
             p.used -= (size_t)n;
         } else if (n < 0 && errno == EINTR) {
@@ -189,14 +262,44 @@ bool flush_pipe(Port& p, int port) {
     return true;
 }
 
+// A command that has ended takes no more bytes: its sink has failed.
+bool command_running(Port& p, int port) {
+    int status = 0;
+    if (p.child < 0 || waitpid(p.child, &status, WNOHANG) == 0) return true;
+    p.child = -1;
+    fail(p, port, "the printer command ended before the job");
+    return false;
+}
+
 int pipe_status(Port& p, int port) {
-    if (p.used == PIPE_BUFFER && flush_pipe(p, port) && p.used == PIPE_BUFFER) return 0;  // busy
+    if (p.used == PIPE_BUFFER && flush_pipe(p, port) && p.used == PIPE_BUFFER) {
+        if (!command_running(p, port)) return STATUS_IO_ERROR;
+        double stalled = monotonic_ms() - p.last_progress_ms;
+        // Headless, the wait for a busy pipe is real time: the virtual clock stays where it is,
+        // so a slow command gets its job and the script goes on after it. Only a pipe stalled
+        // past kStallMs lets the clock move again, so that the script's Esc can come.
+        if (host_is_headless() && stalled < kStallMs) {
+            pollfd w = {p.fd, POLLOUT, 0};
+            poll(&w, 1, (int)(kStallMs - stalled) + 1);
+            if (flush_pipe(p, port) && p.used < PIPE_BUFFER) return STATUS_READY;
+            if (p.kind != SINK_PIPE || !command_running(p, port)) return STATUS_IO_ERROR;
+            stalled = monotonic_ms() - p.last_progress_ms;
+        }
+        if (stalled < kStallMs) return 0;  // busy
+        if (!p.stall_told) {
+            fprintf(stderr, "LPT%d (%s): the printer command takes no input\n", port + 1, p.sink_name.c_str());
+            p.stall_told = true;
+        }
+        return STATUS_TIME_OUT;
+    }
     return p.kind == SINK_PIPE ? STATUS_READY : STATUS_IO_ERROR;
 }
 
 void close_pipe(Port& p, int port) {
     const double deadline = monotonic_ms() + kPipeCloseGraceMs;
-    while (p.kind == SINK_PIPE && p.used > 0 && flush_pipe(p, port) && p.used > 0) {
+    // A command that has stalled is not waited for again: the job ended without it.
+    const bool stalled = monotonic_ms() - p.last_progress_ms >= kStallMs && p.used > 0;
+    while (!stalled && p.kind == SINK_PIPE && p.used > 0 && flush_pipe(p, port) && p.used > 0) {
         pollfd w = {p.fd, POLLOUT, 0};
         int left = (int)(deadline - monotonic_ms());
         if (left <= 0 || poll(&w, 1, left) <= 0) break;
@@ -204,8 +307,8 @@ void close_pipe(Port& p, int port) {
     close(p.fd);
     p.fd = -1;
     // The command has its end of input; give it a moment to finish, never forever.
-    while (waitpid(p.child, nullptr, WNOHANG) == 0) {
-        if (monotonic_ms() >= deadline) {
+    while (p.child >= 0 && waitpid(p.child, nullptr, WNOHANG) == 0) {
+        if (stalled || monotonic_ms() >= deadline) {
             g_unreaped.push_back(p.child);
             break;
         }
@@ -235,11 +338,7 @@ void lpt_begin_job(int port, const char* file_extension) {
 void lpt_end_job(int port) {
     if (!valid(port)) return;
     Port& p = g_ports[port];
-    if (p.file) {
-        if (fclose(p.file) != 0 && p.kind == SINK_FILE)
-            fprintf(stderr, "LPT%d: the job could not be written whole\n", port + 1);
-        p.file = nullptr;
-    }
+    if (p.file) close_file(p, port);
     if (p.fd >= 0) close_pipe(p, port);
     p.kind = SINK_CLOSED;
 }
@@ -273,4 +372,26 @@ int lpt_status(int port) {
     case SINK_PIPE: return pipe_status(p, port);
     default: return STATUS_IO_ERROR;
     }
+}
+
+void lpt_shut_down() {
+    for (int port = 0; port < 3; ++port) lpt_end_job(port);
+    const double deadline = monotonic_ms() + kShutDownGraceMs;
+    reap_finished();
+    while (!g_unreaped.empty() && monotonic_ms() < deadline) {
+        poll(nullptr, 0, 10);
+        reap_finished();
+    }
+    // Still running: ended with its process group, firmly when asking is not enough.
+    for (pid_t child : g_unreaped) kill(-child, SIGTERM);
+    const double term_deadline = monotonic_ms() + 500;
+    while (!g_unreaped.empty() && monotonic_ms() < term_deadline) {
+        poll(nullptr, 0, 10);
+        reap_finished();
+    }
+    for (pid_t child : g_unreaped) {
+        kill(-child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    }
+    g_unreaped.clear();
 }

@@ -1,7 +1,9 @@
 // The BIOS printer service over the host's printer sinks. Status bit 7 set = not busy.
 #pragma once
 
-enum { LPT_NOT_BUSY = 0x80 };
+enum { LPT_NOT_BUSY = 0x80, LPT_IO_ERROR = 0x08, LPT_TIME_OUT = 0x01 };
+// Not ready: the sink has failed (LPT_IO_ERROR: its command ended or its file cannot be written)
+// or has taken nothing for a second while bytes wait (LPT_TIME_OUT, cleared when it takes more).
 
 int lpt_send_byte(int port, int byte);  // port 0..2; returns the status after the byte
 int lpt_status(int port);
@@ -12,3 +14,7 @@ void lpt_end_job(int port);
 // A sink for the port in place of its --lptN option, from the next job on (tests, benchmarks):
 // a host file name, "|COMMAND", or "" for a new file per job; nullptr goes back to the option.
 void lpt_set_sink(int port, const char* sink);
+
+// At the title's end: every job ended, and a printer command still running is given a bounded
+// time to finish and then ended, never left behind.
+void lpt_shut_down();

@@ -6,15 +6,24 @@
 #include "printing/print_job.h"
 #include "shell/settings.h"
 
+const char kPrinterNotReady[] = "Printer not ready. Press Esc to cancel.";
+
 void printer_wait_ready() {
     PrintJob& job = g_print_job;
+    bool told = false;
     for (;;) {
-        // The printer is never timed out: only Esc ends the wait.
+        // Only Esc ends the wait; a printer that is not ready (its sink failed or stalled) is
+        // said in the status line, so the user knows why nothing moves.
         if (job.front.poll_key && job.front.poll_key() == 27) {
             job.abort = 1;
             return;
         }
-        if (lpt_status(g_settings.lpt) & LPT_NOT_BUSY) return;
+        const int status = lpt_status(g_settings.lpt);
+        if (status & LPT_NOT_BUSY) return;
+        if (!told && (status & (LPT_IO_ERROR | LPT_TIME_OUT))) {
+            print_status(kPrinterNotReady);
+            told = true;
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <initializer_list>
 
+extern const char kPrinterNotReady[];  // the status line while the printer is not ready
+
 void printer_send_byte(int b);
 void printer_wait_ready();
 // Sends each value as one byte, stopping at a -1 end marker when there is one.

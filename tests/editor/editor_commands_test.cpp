@@ -2,9 +2,11 @@
 // dragging, the picker's pages, the background picker, scene file refusals, printing.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "editor_fixture.h"
@@ -59,10 +61,10 @@ const Rgb kBlack = {0, 0, 0};
 Rgb dark_grey() { return shown(80, 80, 80); }
 
 // 8x8 text drawn in `colour` at (x, y): its set pixels in that colour, its others not.
-::testing::AssertionResult shows_text(const Shot& s, const std::string& text, int x, int y, Rgb colour) {
+::testing::AssertionResult shows_text(const Shot& s, const std::string& text, int x, int y, Rgb colour, int rows = 8) {
     if (s.width != 640) return ::testing::AssertionFailure() << "no screenshot";
     for (size_t i = 0; i < text.size(); ++i)
-        for (int row = 0; row < 8; ++row)
+        for (int row = 0; row < rows; ++row)
             for (int col = 0; col < 8; ++col) {
                 const bool set = kFont8x8[(unsigned char)text[i]][row] & (0x80 >> col);
                 if ((s.at(x + 8 * int(i) + col, y + row) == colour) != set)
@@ -295,6 +297,55 @@ TEST_P(Commands, FifosAreFilesThatCannotBeOpened) {
     EXPECT_TRUE(shows_message(r.shot("save"), "Could not create file!"));
     EXPECT_TRUE(shows_message(r.shot("load"), "Could not read file!"));
     EXPECT_TRUE(shows_message(r.shot("picture"), "Could not create file!"));
+}
+
+// A printer command that ends at once or never reads, a file that cannot be written: the dialog says the printer is not ready,
+// Esc ends the job, the title leaves normally and the command does not outlive it.
+TEST_P(Commands, APrinterThatIsNotReadySaysSoAndEscEndsTheJob) {
+    for (const char* command : {"false", "sleep 30", ""}) {
+        SCOPED_TRACE(command);
+        EditorRun r(GetParam());
+        const std::string pid_file = r.root + "/printer.pid";
+        // "": a file that cannot be written.
+        r.host_options = {*command ? std::string("--lpt1=|echo $$ > ") + pid_file + "; exec " + command
+                                   : "--lpt1=" + r.root + "/no-such-folder/print.prn"};
+        write_bytes(r.c + "/VANTINST/vantapol.cfg", std::string(GetParam() == 256 ? "SVGA = YES\r\n" : "") +
+                                                        "PAGES = 2\r\nFEED = AUTO\r\nLPT = 0\r\n");
+        RunResult res = run_in_editor(r, pick(0, 0) + place(200, 200) + kEsc + button("Stereogram") +
+                                             "move 130 155\nwait 100\nclick 130 155\nwait 500\nclick 225 463\nwait 800\n" +
+                                             "click 245 328\nmove 600 30\nwait 3000\nshot notready\nkey 27\nwait 1000\nshot aborted\n" +
+                                             "click 395 328\nwait 800\nclick 300 300\nwait 500\n");
+        EXPECT_NE(res.err.find(*command ? "LPT1 (|echo" : "LPT1 (/"), std::string::npos) << res.err;
+        // Two lines in the status frame; the first line's descenders (the "y") reach into the second.
+        EXPECT_TRUE(shows_text(r.shot("notready"), "Printer not ready.", 170 + 150 - 4 * 18, 70 + 279, kBlack, 7));
+        EXPECT_TRUE(shows_text(r.shot("notready"), "Press Esc to", 170 + 150 - 4 * 20, 70 + 286, kBlack, 7));
+        EXPECT_TRUE(shows_text(r.shot("aborted"), "Printing aborted.", 170 + 150 - 4 * 17, 70 + 282, kBlack));
+        if (!*command) continue;
+        const int pid = std::atoi(read_bytes(pid_file).c_str());
+        ASSERT_GT(pid, 0);
+        EXPECT_NE(kill(pid, 0), 0);  // gone, and reaped
+    }
+}
+
+// Headless, a slow printer command is waited for in real time: the script's clock stays put, so
+// the job completes before the script goes on, and its later clicks reach the dialog.
+TEST_P(Commands, ASlowPrinterCommandGetsTheWholeJobBeforeTheScriptGoesOn) {
+    std::string printed[2];
+    for (int slow = 0; slow < 2; ++slow) {
+        EditorRun r(GetParam());
+        const std::string out = r.root + "/printed.prn";
+        r.host_options = {slow ? "--lpt1=|sleep 0.7; cat > " + out : "--lpt1=" + out};
+        write_bytes(r.c + "/VANTINST/vantapol.cfg", std::string(GetParam() == 256 ? "SVGA = YES\r\n" : "") +
+                                                        "PAGES = 2\r\nFEED = AUTO\r\nLPT = 0\r\n");
+        run_in_editor(r, pick(0, 0) + place(200, 200) + kEsc + button("Stereogram") +
+                             "move 130 155\nwait 100\nclick 130 155\nwait 500\nclick 225 463\nwait 800\n" +
+                             "click 245 328\nmove 600 30\nwait 2000\nshot done\n" +
+                             "click 395 328\nwait 800\nclick 300 300\nwait 500\n");
+        EXPECT_TRUE(shows_text(r.shot("done"), "Page complete.", 170 + 150 - 4 * 14, 70 + 282, kBlack)) << slow;
+        printed[slow] = read_bytes(out);
+    }
+    EXPECT_GT(printed[0].size(), 50000u);
+    EXPECT_TRUE(printed[1] == printed[0]);  // the slow command got the whole job
 }
 
 TEST_P(Commands, PrintOpensThePrintDialogAndPutsTheStereogramBack) {

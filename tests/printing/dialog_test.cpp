@@ -173,10 +173,10 @@ TEST_F(PrintDialog, PrintSendsTheJobAndTheDialogStaysOpen) {
 }
 
 TEST_F(PrintDialog, EscWhileThePrinterIsBusyAbortsAndTheDialogWaitsOn) {
-    // The command takes nothing for a second: the port is busy long before the Esc comes.
+    // The command takes nothing for two seconds: the port is not ready long before the Esc comes.
     const std::string out = temp_path("busy-dialog.ps");
     std::remove(out.c_str());
-    const std::string sink = "|sleep 1; cat > " + out;
+    const std::string sink = "|sleep 2; cat > " + out;
     start_screen(kPrint + "wait 500\nkey 27\nwait 2000\n" + kCancel);
     settings_defaults();
     g_settings.printer = PRINTER_POSTSCRIPT;
@@ -187,6 +187,7 @@ TEST_F(PrintDialog, EscWhileThePrinterIsBusyAbortsAndTheDialogWaitsOn) {
     const PixelSource source = source_of(picture);
     print_dialog(source.context, source.pixel, L, T);
     lpt_set_sink(0, nullptr);
+    lpt_shut_down();
     EXPECT_TRUE(status_reads("Printing aborted."));
     const std::vector<uint8_t> got = read_host_file(out);
     std::remove(out.c_str());

@@ -180,10 +180,11 @@ TEST(PrintJob, AbortDropsEveryByte) {
 int esc_while_busy(int) { return lpt_status(0) & LPT_NOT_BUSY ? 0 : 27; }
 
 TEST(PrintJob, EscWhileThePrinterIsBusyEndsTheJobAtOnce) {
-    // The command reads nothing for a second: the pipe fills and the port reports busy.
+    // The command reads nothing for two seconds: the pipe fills and, after a second without
+    // progress, the port reports busy with its time-out.
     const std::string out = temp_path("busy.ps");
     std::remove(out.c_str());
-    const std::string sink = "|sleep 1; cat > " + out;
+    const std::string sink = "|sleep 2; cat > " + out;
     apply({PRINTER_POSTSCRIPT, 0, 3, 0, 0, 1});
     lpt_set_sink(0, sink.c_str());
     const TestPicture picture = marked_picture();
@@ -192,6 +193,7 @@ TEST(PrintJob, EscWhileThePrinterIsBusyEndsTheJobAtOnce) {
     g_recorded.key_for_poll = esc_while_busy;
     run_print_job();
     lpt_set_sink(0, nullptr);
+    lpt_shut_down();  // the stalled command was not waited for at the job's end; here it is
     EXPECT_EQ(g_recorded.statuses.back(), "Printing aborted.");
     EXPECT_EQ(std::count(g_recorded.statuses.begin(), g_recorded.statuses.end(), "Printing aborted."), 1);
     EXPECT_EQ(std::count(g_recorded.statuses.begin(), g_recorded.statuses.end(), "Page complete."), 0);

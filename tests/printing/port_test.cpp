@@ -1,10 +1,15 @@
 // The printer ports: a new file per job by default, appended files, commands through pipes.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <string>
+#include <vector>
 #include <thread>
 
 #include "platform/host.h"
@@ -12,6 +17,7 @@
 #include "print_fixture.h"
 #include "printing/print_drivers.h"
 #include "support/headless_host.h"
+#include "support/host_files.h"
 
 namespace {
 
@@ -120,6 +126,83 @@ TEST(PrinterPort, UnwritableFileAndBadPortsAreNotReady) {
         EXPECT_EQ(lpt_status(port) & LPT_NOT_BUSY, 0);
         lpt_end_job(port);
     }
+}
+
+// Writes beyond 100 bytes fail, as on a full disk, while the object lives.
+struct SmallFileLimit {
+    rlimit old{};
+    SmallFileLimit() {
+        signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit small = old;
+        small.rlim_cur = 100;
+        setrlimit(RLIMIT_FSIZE, &small);
+    }
+    ~SmallFileLimit() { setrlimit(RLIMIT_FSIZE, &old); }
+};
+
+TEST(PrinterPort, AFileJobIsWholeOrLeavesNothing) {
+    const std::string base = start_host_with_own_c();
+    const std::string appended = base + "/appended.prn";
+    write_bytes(appended, "old job\n");
+    // The default sink's file gets its name only at the job's end.
+    lpt_set_sink(0, "");
+    lpt_begin_job(0, ".prn");
+    send(0, "first");
+    EXPECT_EQ(list_folder(base + "/printer").size(), 1u);
+    EXPECT_FALSE(exists(base + "/printer/print-1.prn"));
+    lpt_end_job(0);
+    EXPECT_EQ(list_folder(base + "/printer"), std::vector<std::string>{"print-1.prn"});
+    for (const std::string& sink : {std::string(""), appended}) {
+        SCOPED_TRACE(sink);
+        lpt_set_sink(0, sink.c_str());
+        {
+            SmallFileLimit limit;
+            lpt_begin_job(0, ".prn");
+            for (int i = 0; i < 70000; ++i) lpt_send_byte(0, 'n');
+            EXPECT_EQ(lpt_status(0) & LPT_NOT_BUSY, 0);
+            EXPECT_NE(lpt_status(0) & LPT_IO_ERROR, 0);
+            lpt_end_job(0);
+        }
+        EXPECT_EQ(list_folder(base + "/printer"), std::vector<std::string>{"print-1.prn"});
+        EXPECT_EQ(read_bytes(appended), "old job\n");
+    }
+    lpt_set_sink(0, nullptr);
+    std::system(("rm -rf " + base).c_str());
+}
+
+TEST(PrinterPort, AFifoAsTheFileIsNotReadyAtOnce) {
+    const std::string base = start_host_with_own_c();
+    const std::string fifo = base + "/fifo.prn";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    lpt_set_sink(0, fifo.c_str());
+    lpt_begin_job(0, ".prn");
+    EXPECT_EQ(lpt_send_byte(0, 'a') & LPT_NOT_BUSY, 0);
+    EXPECT_NE(lpt_status(0) & LPT_IO_ERROR, 0);
+    lpt_end_job(0);
+    lpt_set_sink(0, nullptr);
+    std::system(("rm -rf " + base).c_str());
+}
+
+TEST(PrinterPort, ACommandThatNeverReadsTimesOutAndIsEndedAtTheTitlesEnd) {
+    const std::string base = start_host_with_own_c();
+    const std::string pid_file = base + "/pid";
+    lpt_set_sink(1, ("|echo $$ > " + pid_file + "; exec sleep 30").c_str());
+    lpt_begin_job(1, ".prn");
+    const auto start = std::chrono::steady_clock::now();
+    while (!(lpt_status(1) & LPT_TIME_OUT) && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+        lpt_send_byte(1, 'a');
+    EXPECT_EQ(lpt_status(1) & (LPT_TIME_OUT | LPT_NOT_BUSY), LPT_TIME_OUT);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    lpt_end_job(1);
+    const auto ending = std::chrono::steady_clock::now();
+    lpt_shut_down();
+    EXPECT_LT(std::chrono::steady_clock::now() - ending, std::chrono::seconds(4));
+    const int pid = std::atoi(read_bytes(pid_file).c_str());
+    ASSERT_GT(pid, 0);
+    EXPECT_NE(kill(pid, 0), 0);
+    lpt_set_sink(1, nullptr);
+    std::system(("rm -rf " + base).c_str());
 }
 
 }  // namespace
