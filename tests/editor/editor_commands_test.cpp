@@ -61,10 +61,10 @@ const Rgb kBlack = {0, 0, 0};
 Rgb dark_grey() { return shown(80, 80, 80); }
 
 // 8x8 text drawn in `colour` at (x, y): its set pixels in that colour, its others not.
-::testing::AssertionResult shows_text(const Shot& s, const std::string& text, int x, int y, Rgb colour, int rows = 8) {
+::testing::AssertionResult shows_text(const Shot& s, const std::string& text, int x, int y, Rgb colour) {
     if (s.width != 640) return ::testing::AssertionFailure() << "no screenshot";
     for (size_t i = 0; i < text.size(); ++i)
-        for (int row = 0; row < rows; ++row)
+        for (int row = 0; row < 8; ++row)
             for (int col = 0; col < 8; ++col) {
                 const bool set = kFont8x8[(unsigned char)text[i]][row] & (0x80 >> col);
                 if ((s.at(x + 8 * int(i) + col, y + row) == colour) != set)
@@ -316,9 +316,9 @@ TEST_P(Commands, APrinterThatIsNotReadySaysSoAndEscEndsTheJob) {
                                              "click 245 328\nmove 600 30\nwait 3000\nshot notready\nkey 27\nwait 1000\nshot aborted\n" +
                                              "click 395 328\nwait 800\nclick 300 300\nwait 500\n");
         EXPECT_NE(res.err.find(*command ? "LPT1 (|echo" : "LPT1 (/"), std::string::npos) << res.err;
-        // Two lines in the status frame; the first line's descenders (the "y") reach into the second.
-        EXPECT_TRUE(shows_text(r.shot("notready"), "Printer not ready.", 170 + 150 - 4 * 18, 70 + 279, kBlack, 7));
-        EXPECT_TRUE(shows_text(r.shot("notready"), "Press Esc to", 170 + 150 - 4 * 20, 70 + 286, kBlack, 7));
+        // Two lines in the status frame.
+        EXPECT_TRUE(shows_text(r.shot("notready"), "Printer not ready.", 170 + 150 - 4 * 18, 70 + 275, kBlack));
+        EXPECT_TRUE(shows_text(r.shot("notready"), "Press Esc to cancel.", 170 + 150 - 4 * 20, 70 + 285, kBlack));
         EXPECT_TRUE(shows_text(r.shot("aborted"), "Printing aborted.", 170 + 150 - 4 * 17, 70 + 282, kBlack));
         if (!*command) continue;
         const int pid = std::atoi(read_bytes(pid_file).c_str());
