@@ -9,6 +9,7 @@
 #include "kit/library.h"
 #include "kit/media.h"
 #include "kit/menus.h"
+#include "kit/songs.h"
 #include "kit/text.h"
 
 int main(int argc, char** argv) {
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
     ok &= make_menus();
     ok &= make_gallery();
     ok &= make_animations();
+    ok &= make_songs();
     ok &= make_media();  // last: the floppies are packed from the disc's files
     font_close_all();
     if (!ok) {

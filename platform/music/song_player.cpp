@@ -17,9 +17,9 @@ enum {
     FX_SPEED, FX_TREMOLO
 };
 
-// One channel at full volume reaches half of full scale, so four loud ones rarely meet the
-// knee and thirty-two are held under full scale by it.
-const float kChannelGain = 0.5f / (128.0f * 64.0f);
+// One channel at full volume reaches about 30% of full scale (a little more on its side), so a
+// song of eight rarely meets the knee, and thirty-two loud ones are held under full scale by it.
+const float kChannelGain = 0.25f / (128.0f * 64.0f);
 
 // Half a sine wave in 32 steps, 0..255: vibrato and tremolo run over 64 steps, the second half
 // negative.
@@ -48,7 +48,7 @@ void trigger(PlayerChannel& c, int period, uint32_t offset) {
     // The note it interrupts fades out instead of stopping dead.
     if (voice_audible(c.voice)) {
         c.fading = c.voice;
-        voice_set_gains(&c.fading, 0, 0);
+        voice_set_gains(&c.fading, 0, 0, RELEASE_FRAMES);
     }
     voice_start(&c.voice, c.sample, offset);
     c.vibrato_position = 0;
@@ -145,7 +145,10 @@ void read_row(Player* p) {
         c.delayed_period = 0;
         apply_event(p, c);
     }
-    if (p->position >= s.end_position) p->position = s.loop_position;
+    if (p->position >= s.end_position) {
+        p->position = s.loop_position;
+        ++p->wraps;
+    }
 }
 
 // The effects that go on through the row's later ticks, and through the rows a wait holds.
@@ -182,7 +185,7 @@ void tick_effects(Player* p, PlayerChannel& c) {
 }
 
 // What the channel sounds like during this tick.
-void update_voice(PlayerChannel& c) {
+void update_voice(PlayerChannel& c, int tick_frames) {
     int period = c.period;
     int volume = c.volume;
     if (period) {
@@ -199,22 +202,26 @@ void update_voice(PlayerChannel& c) {
         volume = clamp_volume(volume + ((wave(c.tremolo_position) * c.tremolo_depth) >> 6));
     const float pan = voice_pan(c.voice_number);
     const float g = float(volume) * kChannelGain;
-    voice_set_gains(&c.voice, g * std::sqrt(1.0f - pan) * 1.41421356f,
-                    g * std::sqrt(pan) * 1.41421356f);
+    // A slide moves the level on every tick: it glides across the tick instead of stepping,
+    // which would buzz at the tick rate.
+    const bool sliding = (c.effect == FX_VOLUME_SLIDE || c.effect == FX_PORTAMENTO_SLIDE ||
+                          c.effect == FX_VIBRATO_SLIDE || c.effect == FX_TREMOLO) && c.ticks_since_event > 0;
+    voice_set_gains(&c.voice, g * std::sqrt(1.0f - pan) * 1.41421356f, g * std::sqrt(pan) * 1.41421356f,
+                    sliding ? std::max(tick_frames, 1) : RAMP_FRAMES);
 }
 
 void run_tick(Player* p) {
     if (p->tick == 0) read_row(p);
-    for (int i = 0; i < p->song->channels; ++i) {
-        PlayerChannel& c = p->channels[i];
-        tick_effects(p, c);
-        update_voice(c);
-        ++c.ticks_since_event;
-    }
     // The length of this tick: 2.5 / tempo seconds, its fraction of a frame carried on.
     p->tick_remainder += MIX_RATE * 5 / 2;
     p->frames_to_tick = p->tick_remainder / p->tempo;
     p->tick_remainder %= p->tempo;
+    for (int i = 0; i < p->song->channels; ++i) {
+        PlayerChannel& c = p->channels[i];
+        tick_effects(p, c);
+        update_voice(c, p->frames_to_tick);
+        ++c.ticks_since_event;
+    }
     if (++p->tick >= p->ticks_per_row) p->tick = 0;
 }
 
@@ -239,14 +246,15 @@ void player_start(Player* p, const SongBank& bank, const uint8_t* voice_of) {
     p->tick = 0;
     p->frames_to_tick = 0;
     p->tick_remainder = 0;
+    p->wraps = 0;
     p->playing = p->song != nullptr;
 }
 
 void player_stop(Player* p) {
     if (!p->playing) return;
     for (PlayerChannel& c : p->channels) {
-        voice_set_gains(&c.voice, 0, 0);
-        voice_set_gains(&c.fading, 0, 0);
+        voice_set_gains(&c.voice, 0, 0, RELEASE_FRAMES);
+        voice_set_gains(&c.fading, 0, 0, RELEASE_FRAMES);
     }
     p->playing = false;
 }

@@ -32,6 +32,7 @@ struct Player {
     int ticks_per_row = 6, tempo = 125, tick = 0;
     int frames_to_tick = 0;  // until the next tick
     int tick_remainder = 0;  // of 110250 / tempo frames a tick
+    unsigned wraps = 0;      // times the stream went from its end back to the loop
     float mix[2 * 256];
 };
 

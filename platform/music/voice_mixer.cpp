@@ -10,6 +10,7 @@ void voice_start(Voice* v, const SongSample* sample, uint32_t offset) {
     v->position = uint64_t(offset) << 32;
     v->left = v->right = v->target_left = v->target_right = 0;
     v->ramp = 0;
+    v->starting = true;
     if (sample && offset >= uint32_t(sample->length)) {
         // Started past its end: a looping sample plays its loop, another nothing.
         if (sample->loop_length > 0) v->position = uint64_t(sample->loop_start) << 32;
@@ -21,13 +22,15 @@ void voice_set_rate(Voice* v, double samples_per_second) {
     v->step = uint64_t(samples_per_second / MIX_RATE * 4294967296.0);
 }
 
-void voice_set_gains(Voice* v, float left, float right) {
+void voice_set_gains(Voice* v, float left, float right, int frames) {
     if (left == v->target_left && right == v->target_right) return;
+    if (v->starting) frames = ATTACK_FRAMES;
+    v->starting = false;
     v->target_left = left;
     v->target_right = right;
-    v->ramp = RAMP_FRAMES;
-    v->step_left = (left - v->left) / RAMP_FRAMES;
-    v->step_right = (right - v->right) / RAMP_FRAMES;
+    v->ramp = frames;
+    v->step_left = (left - v->left) / float(frames);
+    v->step_right = (right - v->right) / float(frames);
 }
 
 bool voice_audible(const Voice& v) {

@@ -4,7 +4,8 @@
 
 struct SongSample;
 
-enum { MIX_RATE = 44100, RAMP_FRAMES = 64 };
+// Level changes ramp over 1.5 ms, a note's start over 3 ms, a note cut off fades over 12 ms.
+enum { MIX_RATE = 44100, RAMP_FRAMES = 64, ATTACK_FRAMES = 128, RELEASE_FRAMES = 512 };
 
 struct Voice {
     const SongSample* sample = nullptr;  // nullptr: silent
@@ -14,12 +15,13 @@ struct Voice {
     float target_left = 0, target_right = 0;
     float step_left = 0, step_right = 0;    // per frame while ramping
     int ramp = 0;                           // frames left in the ramp
+    bool starting = false;                  // its first gains come in over ATTACK_FRAMES
 };
 
 void voice_start(Voice* v, const SongSample* sample, uint32_t offset);  // silent gains
 void voice_set_rate(Voice* v, double samples_per_second);
-// New gains, reached over RAMP_FRAMES so that no change clicks.
-void voice_set_gains(Voice* v, float left, float right);
+// New gains, reached over `frames` (RAMP_FRAMES unless told) so that no change clicks.
+void voice_set_gains(Voice* v, float left, float right, int frames = RAMP_FRAMES);
 bool voice_audible(const Voice& v);
 // Adds frames of the voice into mix (interleaved stereo); a sample that plays once ends the voice.
 void voice_render(Voice* v, float* mix, int frames);

@@ -12,3 +12,4 @@ struct VantatoolCommand {
 extern const VantatoolCommand kPictureCommands[];  // gif2bmp, bmp2gif, gifinfo
 extern const VantatoolCommand kEngineCommands[];   // render, reveal
 extern const VantatoolCommand kPackedCommands[];   // pack, unpack
+extern const VantatoolCommand kMusicCommands[];    // song2wav

@@ -4,7 +4,8 @@
 
 #include "tools/vantatool/commands.h"
 
-static const VantatoolCommand* const kFamilies[] = {kPictureCommands, kEngineCommands, kPackedCommands};
+static const VantatoolCommand* const kFamilies[] = {kPictureCommands, kEngineCommands, kPackedCommands,
+                                                    kMusicCommands};
 
 static void print_help() {
     std::printf("usage: vantatool COMMAND [ARGS]\n\ncommands:\n");
