@@ -46,10 +46,15 @@ int button_bit(const std::string& word) {
 }
 
 // Parses the script; a bad line is reported and the run refused, so a typo never passes silently.
-bool parse_script(const std::string& text, std::vector<Command>* out) {
+// Only the commands of part `part` are kept; every line is read all the same.
+bool parse_script(const std::string& text, int part, std::vector<Command>* out) {
     std::istringstream in(text);
     std::string raw;
     int line_no = 0;
+    int current = 1;
+    std::vector<Command> ignored;
+    std::vector<Command>* const kept = out;
+    if (part != 1) out = &ignored;
     while (std::getline(in, raw)) {
         ++line_no;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
@@ -68,7 +73,10 @@ bool parse_script(const std::string& text, std::vector<Command>* out) {
         Command c{};
         c.line = line_no;
         bool ok = true;
-        if (cmd == "move") {
+        if (cmd == "part") {
+            ok = bool(words >> current) && current >= 1;
+            out = current == part ? kept : &ignored;
+        } else if (cmd == "move") {
             c.kind = MOVE;
             ok = bool(words >> c.a >> c.b);
             out->push_back(c);
@@ -168,7 +176,7 @@ int open_headless(const HostOptions& options) {
         ss << f.rdbuf();
         text = ss.str();
     }
-    return parse_script(text, &g.commands) ? 1 : 0;
+    return parse_script(text, options.script_part, &g.commands) ? 1 : 0;
 }
 
 void close_headless() {}

@@ -8,6 +8,7 @@ struct HostOptions {
     bool headless = false;
     std::string script_file;    // --script
     std::string script_text;    // a script given in memory (tests)
+    int script_part = 1;        // --script-part: the part of the script this program reads
     bool script_end_exits = true;  // false in in-process tests: the script's end just stops input
     std::string shots = ".";    // --shots
     int scale = 2;

@@ -28,6 +28,7 @@ void print_help(const char* program) {
         "  --start=X:\\PATH   the DOS drive and folder to start in (default C:\\VANTINST)\n"
         "  --headless        no window: virtual clock, input from --script, screenshots\n"
         "  --script=FILE     the input script (headless)\n"
+        "  --script-part=N   read only part N of the script (the starter counts its programs)\n"
         "  --shots=DIR       where the script's shot command writes PNG files\n"
         "  --scale=N         window scale (default 2)\n"
         "  --lpt1=SINK, --lpt2=SINK, --lpt3=SINK\n"
@@ -82,6 +83,12 @@ int host_parse_options(int* argc, char** argv, HostOptions* options, const char*
             options->start = v;
         } else if (take_value(a, "--script", &v)) {
             options->script_file = v;
+        } else if (take_value(a, "--script-part", &v)) {
+            options->script_part = std::atoi(v.c_str());
+            if (options->script_part < 1) {
+                std::fprintf(stderr, "%s: --script-part wants a number from 1\n", program_name);
+                return -1;
+            }
         } else if (take_value(a, "--shots", &v)) {
             options->shots = v;
         } else if (take_value(a, "--scale", &v)) {

@@ -28,7 +28,8 @@ void write_program(const std::string& path, const std::string& text) {
 }
 
 std::string fake_game(const char* name) {
-    return std::string("#!/bin/sh\necho ") + name + " >> \"$(dirname \"$0\")/../log\"\nexit 55\n";
+    return std::string("#!/bin/sh\nline=") + name +
+           "; for a in \"$@\"; do line=\"$line [$a]\"; done; echo \"$line\" >> \"$(dirname \"$0\")/../log\"\nexit 55\n";
 }
 
 struct StarterRun {
@@ -72,8 +73,13 @@ StarterRun run_starter(const std::string& statuses, bool with_vantapol, const st
     return r;
 }
 
-const std::string kRun = "vantapol [-log] [--scale=3] [two words]\n";
-const std::string kResume = "vantapol [-log] [--scale=3] [two words] [-resume]\n";
+const std::string kArgs = " [-log] [--scale=3] [two words]";
+const std::string kRun = "vantapol [--script-part=1]" + kArgs + "\n";
+// The n-th program of the run, each with the starter's arguments.
+std::string game(int n, int part) {
+    return "vantapolis-game" + std::to_string(n) + " [--script-part=" + std::to_string(part) + "]" + kArgs + "\n";
+}
+std::string resume(int part) { return "vantapol [--script-part=" + std::to_string(part) + "]" + kArgs + " [-resume]\n"; }
 
 TEST(Starter, HandsOverToTheGamesAndResumes) {
     const struct Case {
@@ -89,11 +95,11 @@ TEST(Starter, HandsOverToTheGamesAndResumes) {
         {"100 is no game", "100\n", {"vantapolis-game1"}, {}, 100, kRun, ""},
         {"103 is no game", "103\n", {"vantapolis-game1"}, {}, 103, kRun, ""},
         {"first game", "101\n0\n", {"vantapolis-game1", "vantapolis-game2"}, {}, 0,
-         kRun + "vantapolis-game1\n" + kResume, ""},
-        {"second game, found on PATH", "102\n0\n", {}, {"vantapolis-game2"}, 0, kRun + "vantapolis-game2\n" + kResume,
+         kRun + game(1, 2) + resume(3), ""},
+        {"second game, found on PATH", "102\n0\n", {}, {"vantapolis-game2"}, 0, kRun + game(2, 2) + resume(3),
          ""},
         {"again and again, a missing game skipped", "102\n101\n7\n", {"vantapolis-game2"}, {}, 7,
-         kRun + "vantapolis-game2\n" + kResume + kResume, "vantapolis-game1 is not installed"},
+         kRun + game(2, 2) + resume(3) + resume(5), "vantapolis-game1 is not installed"},
     };
     for (const Case& c : cases) {
         const StarterRun r = run_starter(c.statuses, true, c.beside, c.on_path);
