@@ -6,3 +6,5 @@ foreach(t vantapolis-game1 vantapolis-game2)
   endif()
 endforeach()
 target_compile_definitions(tests_games PRIVATE VTP_STARTER="${CMAKE_BINARY_DIR}/vantapolis-go")
+# The gallery's screenshot helpers (shots, the 8x8 text on them, program runs).
+target_sources(tests_games PRIVATE ${CMAKE_SOURCE_DIR}/tests/gallery/gallery_fixture.cpp)
