@@ -9,6 +9,7 @@
 #include "display/screen.h"
 #include "gallery/gallery_fixture.h"
 #include "games/common/stereo_picture.h"
+#include "games/depth_ladder/ladder_rules.h"
 #include "games/shape_seeker/seeker_rules.h"
 #include "games_fixture.h"
 #include "pictures/picture_loaders.h"
@@ -114,6 +115,37 @@ TEST_P(GamesThroughTheStarter, ShapeSeekerRightThenWrong) {
                                                             : "D:\\VANTAPOL\\bitmap16\\gamemenu.gif"),
               0.8)
         << "the title comes back at the game menu";
+}
+
+TEST_P(GamesThroughTheStarter, DepthLadderRightThenWrong) {
+    GameRandom random;
+    seed_game_random(&random, kSeed);
+    LadderRound round;
+    ASSERT_EQ(make_ladder_round(&random, library.background_count, 0, PLAY_ROWS, &round), 1);
+    auto click_on = [&](int i) {
+        return "click " + std::to_string(round.plateaus[i].x + CANVAS_LEFT) + " " + std::to_string(round.plateaus[i].y) +
+               "\nwait 800\n";
+    };
+    const std::string script = to_game(300) + "part 2\nwait 500\nshot title\nclick 215 420\nwait 1500\nshot q1\n" +
+                               click_on(0) + "shot a1\n" + click_on(round.count - 1) + "shot a2\n" + kEndWithName +
+                               kBackAtGameMenu + kLeaveTitle;
+    const StarterRun r = run_through_starter(colours, script);
+    ASSERT_EQ(r.result.status, 0) << r.result.err;
+
+    EXPECT_GT(picture_share(r.shot("title"), colours == 256 ? "D:\\VANTAPOL\\game2.gif" : "D:\\VANTAPOL\\game2v.gif"), 0.8);
+    EXPECT_TRUE(shows_text(r.shot("q1"), "Score: 0", 416, 372, kInk, kPaper));
+    EXPECT_TRUE(panel_says(r.shot("a1"), "Right! 50 points."));
+    EXPECT_TRUE(shows_text(r.shot("a1"), "Score: 50", 416, 372, kInk, kPaper));
+    const Shot a2 = r.shot("a2");
+    EXPECT_TRUE(panel_says(a2, "Wrong! That was number " + std::to_string(round.count)));
+    EXPECT_TRUE(shows_text(a2, "Score: 50", 416, 372, kInk, kPaper));
+    EXPECT_TRUE(a2.at(472 + 28 + 4, 392) == kPaper) << "a life lost";
+
+    EXPECT_EQ(read_bytes(r.c + "/VANTINST/game2.scr"), "VANTAPOLIS SCORES 1\n50 1 TESTER\n");
+    EXPECT_FALSE(host_file_exists(r.c + "/VANTINST/game1.scr"));
+    EXPECT_GT(picture_share(r.shot("back"), colours == 256 ? "D:\\VANTAPOL\\bitmaps\\gamemenu.gif"
+                                                            : "D:\\VANTAPOL\\bitmap16\\gamemenu.gif"),
+              0.8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, GamesThroughTheStarter, ::testing::Values(256, 16));
