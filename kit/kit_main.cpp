@@ -6,6 +6,7 @@
 #include "kit/animations.h"
 #include "kit/disc.h"
 #include "kit/gallery.h"
+#include "kit/game_titles.h"
 #include "kit/library.h"
 #include "kit/media.h"
 #include "kit/menus.h"
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     ok &= make_gallery();
     ok &= make_animations();
     ok &= make_songs();
+    ok &= make_game_titles();
     ok &= make_media();  // last: the floppies are packed from the disc's files
     font_close_all();
     if (!ok) {

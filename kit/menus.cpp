@@ -253,8 +253,8 @@ MenuPicture game_menu() {
     for (int k = 0; k < 5; ++k) draw_emblem(base, decor[k], 40 + k * 120, 172, 120 + k * 120, 252);
     subheading(base, "Play a game, or put a stereogram back together", 150);
     std::vector<Tile> tiles = {
-        {{23, 280, 208, 402}, "Game One", "rocket", hex(0x2b6fd6), hex(0x123a80)},
-        {{227, 280, 412, 402}, "Game Two", "maze", hex(0x2bb35a), hex(0x105a28)},
+        {{23, 280, 208, 402}, "Shape Seeker", "rocket", hex(0x2b6fd6), hex(0x123a80)},
+        {{227, 280, 412, 402}, "Depth Ladder", "maze", hex(0x2bb35a), hex(0x105a28)},
         {{431, 280, 616, 402}, "Jigsaw", "puzzle", hex(0xe0702b), hex(0x8a3008)},
     };
     return tiles_menu("gamemenu", base, tiles, "Back", "back");

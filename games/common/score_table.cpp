@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "platform/dos.h"
 
@@ -125,31 +126,14 @@ int insert_score(ScoreTable* table, const char* name, int score, int level) {
 
 int load_score_table(const char* path, ScoreTable* table) {
     *table = ScoreTable();
-    DosFile* f = dos_open(path, "rb");
-    if (!f) return 0;
     // One byte more than a table may hold tells a long file from a full one.
-    char data[SCORE_FILE_MAX + 1];
-    const size_t n = dos_read(data, 1, sizeof data, f);
-    dos_close(f);
-    return parse_score_table(data, n, table);
+    std::vector<unsigned char> data;
+    if (!dos_read_file(path, SCORE_FILE_MAX + 1, &data)) return 0;
+    return parse_score_table(reinterpret_cast<const char*>(data.data()), data.size(), table);
 }
 
 int save_score_table(const char* path, const ScoreTable& table) {
     char text[SCORE_FILE_MAX];
     const size_t n = format_score_table(table, text, sizeof text);
-    if (n == 0) return 0;
-    // The new table goes beside the old one ("game1.scr" -> "game1.new") and replaces it whole.
-    char temp[160];
-    snprintf(temp, sizeof temp, "%s", path);
-    char* dot = strrchr(temp, '.');
-    char* slash = strrchr(temp, '\\');
-    if (!dot || (slash && dot < slash) || strlen(dot) < 4) return 0;
-    memcpy(dot, ".new", 5);
-    DosFile* f = dos_open(temp, "wb");
-    if (!f) return 0;
-    int ok = dos_write(text, 1, n, f) == n;
-    ok &= dos_close(f) == 0;
-    if (ok) ok = dos_rename(temp, path);
-    if (!ok) dos_remove(temp);
-    return ok;
+    return n > 0 && dos_save_bytes(path, text, n, "wb");
 }

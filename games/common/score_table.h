@@ -31,5 +31,5 @@ int insert_score(ScoreTable* table, const char* name, int score, int level);
 
 // A missing, unreadable or damaged file gives an empty table: 1 read, 0 fresh table.
 int load_score_table(const char* path, ScoreTable* table);
-// Written beside the file and renamed over it; 1 ok.
+// Through the safe save: the old table stays whole unless the new one is on the disk; 1 ok.
 int save_score_table(const char* path, const ScoreTable& table);

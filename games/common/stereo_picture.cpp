@@ -3,6 +3,7 @@
 #include "games/common/stereo_picture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -41,12 +42,15 @@ int paste_canvas_object(uint8_t* canvas, const CyoEditor& editor, int32_t id, in
 }
 
 void paste_canvas_disc(uint8_t* canvas, int cx, int cy, int radius, int depth) {
+    // The edge slopes up over a few pixels: a cliff would show as a seam in the pattern and
+    // give the plateau away without any depth seen.
+    const int slope = 10;
     for (int y = std::max(0, cy - radius); y <= std::min(CANVAS_HEIGHT - 1, cy + radius); ++y)
         for (int x = std::max(0, cx - radius); x <= std::min(CANVAS_WIDTH - 1, cx + radius); ++x) {
             const int d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
             if (d2 > radius * radius) continue;
-            // The rim stands a step lower, so the edge reads as a rounded lip, not a cliff.
-            const int v = d2 > (radius - 3) * (radius - 3) ? std::max(1, depth - 4) : depth;
+            const float in = float(radius) - std::sqrt(float(d2));
+            const int v = in >= slope ? depth : int(float(depth) * in / slope + 0.5f);
             canvas[y * CANVAS_WIDTH + x] = uint8_t(std::max<int>(canvas[y * CANVAS_WIDTH + x], v));
         }
 }

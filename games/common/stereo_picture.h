@@ -21,7 +21,7 @@ enum {
 uint8_t* new_depth_canvas();
 // An object of the packs with its top-left at (x, y); 1 when it was pasted.
 int paste_canvas_object(uint8_t* canvas, const CyoEditor& editor, int32_t id, int x, int y);
-// A flat disc of one depth with a one-step rim, for plateaus.
+// A flat disc of one depth with a sloping rim, for plateaus.
 void paste_canvas_disc(uint8_t* canvas, int cx, int cy, int radius, int depth);
 
 // The tile with at most TILE_COLOURS_MAX colours (256-colour mode; rare colours go to their

@@ -46,12 +46,13 @@ void draw_ladder(const LadderGame& g, const LadderRound& round) {
     }
 }
 
-void draw_panel_of(const LadderGame& g, const LadderRound& round, const char* message) {
+// round_shown: the round the picture belongs to (the game may have moved on).
+void draw_panel_of(const LadderGame& g, const LadderRound& round, const char* message, int round_shown) {
     draw_play_panel();
     draw_ladder(g, round);
     draw_status(g.level + 1, g.score, g.lives);
     char text[32];
-    snprintf(text, sizeof text, "Round: %d of %d", g.round + 1, LADDER_ROUNDS);
+    snprintf(text, sizeof text, "Round: %d of %d", round_shown + 1, LADDER_ROUNDS);
     panel_text(text, 416, 410, 24);
     panel_message(message);
 }
@@ -128,7 +129,8 @@ PlayResult play_depth_ladder() {
         put_picture_rows(pixels, PLAY_ROWS);
         char message[80];
         snprintf(message, sizeof message, "%d plateaus are hidden. Which one is the nearest?", round.count);
-        draw_panel_of(game, round, message);
+        const int round_shown = game.round;
+        draw_panel_of(game, round, message, round_shown);
         upload_palette(g_screen.colour_count, palette);
 
         int result = LADDER_RIGHT, clicked = -1, points = 0;
@@ -173,7 +175,7 @@ PlayResult play_depth_ladder() {
         for (int i = 0; i < round.count; ++i)
             draw_badge(i + 1, round.plateaus[i].x + CANVAS_LEFT, round.plateaus[i].y,
                        i == clicked && result == LADDER_WRONG ? g_ui.dark_grey : g_ui.white);
-        draw_panel_of(game, round, message);
+        draw_panel_of(game, round, message, round_shown);
         upload_palette(g_screen.colour_count, g_palette);
         game.next = 0;
         if (wait_click_or_key() == 27) quit = true;

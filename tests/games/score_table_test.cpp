@@ -96,15 +96,15 @@ TEST(ScoreTable, FilesOnTheDrive) {
     insert_score(&t, "ZED", 77, 4);
     ASSERT_EQ(save_score_table("C:\\game1.scr", t), 1);
     EXPECT_EQ(read_bytes(c + "/game1.scr"), "VANTAPOLIS SCORES 1\n77 4 ZED\n");
-    EXPECT_FALSE(host_file_exists(c + "/game1.new"));
     ScoreTable back;
     EXPECT_EQ(load_score_table("C:\\game1.scr", &back), 1);
     EXPECT_EQ(back.count, 1);
-    // A folder in the way of the new file: the old table stays.
-    make_folders(c + "/game1.new");
-    insert_score(&t, "AMY", 99, 1);
-    EXPECT_EQ(save_score_table("C:\\game1.scr", t), 0);
-    EXPECT_EQ(read_bytes(c + "/game1.scr"), "VANTAPOLIS SCORES 1\n77 4 ZED\n");
+    EXPECT_EQ(save_score_table("C:\\NOFOLDER\\game1.scr", t), 0) << "a folder that is not there";
+    // A folder where the file should be is no table, and is left alone.
+    make_folders(c + "/game2.scr");
+    EXPECT_EQ(load_score_table("C:\\game2.scr", &back), 0);
+    EXPECT_EQ(back.count, 0);
+    EXPECT_EQ(save_score_table("C:\\game2.scr", t), 0);
     host_stop();
 }
 
