@@ -6,6 +6,7 @@
 #include "gallery/gallery.h"
 #include "gallery/game_menu.h"
 #include "gallery/picture_index.h"
+#include "help/help.h"
 #include "options/options.h"
 
 namespace {
@@ -19,7 +20,7 @@ void (*const kMenuScreens[MENU_SCREEN_COUNT])() = {
     run_game_menu,
     run_editor,
     run_options,
-    not_built_yet,  // help
+    run_help,
 };
 
 }  // namespace
