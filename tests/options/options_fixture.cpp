@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/font8x8.h"
 
 std::string open_options() { return std::string(kToMainMenu) + "click 320 340\nwait 800\n"; }
 
@@ -38,17 +37,6 @@ int knob_x(const TitleShot& s) {
     for (int x = 156; x <= 283; ++x)
         if (s.at(x, 277) == black) return x;
     return -1;
-}
-
-bool shows_shadow_text(const TitleShot& s, const std::string& text, int x, int y, ShotColour white) {
-    if (!s.ok()) return false;
-    for (size_t i = 0; i < text.size(); ++i)
-        for (int row = 0; row < 8; ++row)
-            for (int col = 0; col < 8; ++col)
-                if ((kFont8x8[(unsigned char)text[i]][row] & (0x80 >> col)) &&
-                    s.at(x + 8 * int(i) + col, y + row) != white)
-                    return false;
-    return true;
 }
 
 std::string pillow_compare(const std::string& bmp, const std::string& gif, int colours) {

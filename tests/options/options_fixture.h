@@ -17,6 +17,5 @@ struct UiSample {
 UiSample ui_colours(const TitleShot& dialog);  // read off the dialog's own frames
 bool pressed(const TitleShot& shot, int button_x, int button_y);  // the frame's first ring
 int knob_x(const TitleShot& shot);  // the volume knob's left edge, -1 when none
-bool shows_shadow_text(const TitleShot& shot, const std::string& text, int x, int y, ShotColour white);
 // Pillow's verdict on a wallpaper against its gallery picture: "ok" or what differs.
 std::string pillow_compare(const std::string& bmp, const std::string& gif, int colours);

@@ -40,19 +40,19 @@ TEST_P(OptionsScreen, ChangesReachTheConfigAndTheWallpaperIsTheStereogram) {
     EXPECT_TRUE(pressed(opened, 330, 250)) << "High is the default quality";
     EXPECT_TRUE(pressed(opened, 130, 325)) << "LPT 1 is the default port";
     EXPECT_EQ(knob_x(opened), 156 + 180 * 112 / 255);
-    EXPECT_TRUE(shows_shadow_text(opened, "Vantapolis Options", 320 - 4 * 18, 137, ui.white));
-    EXPECT_TRUE(shows_shadow_text(opened, "C:\\WINDOWS", 230, 330, ui.white));
-    EXPECT_TRUE(shows_shadow_text(opened, "VantPapr", 230, 370, ui.white));
+    EXPECT_TRUE(shot_shows_shadow_text(opened, "Vantapolis Options", 320 - 4 * 18, 137, ui.white));
+    EXPECT_TRUE(shot_shows_shadow_text(opened, "C:\\WINDOWS", 230, 330, ui.white));
+    EXPECT_TRUE(shot_shows_shadow_text(opened, "VantPapr", 230, 370, ui.white));
 
     const TitleShot changed = t.shot("changed");
     EXPECT_TRUE(!pressed(changed, 130, 190) && pressed(changed, 130, 210));
     EXPECT_TRUE(!pressed(changed, 330, 250) && pressed(changed, 330, 210));
     EXPECT_TRUE(!pressed(changed, 130, 325) && pressed(changed, 130, 365));
-    EXPECT_TRUE(shows_shadow_text(changed, "ABCDEFGH", 230, 370, ui.white));
+    EXPECT_TRUE(shot_shows_shadow_text(changed, "ABCDEFGH", 230, 370, ui.white));
 
     const TitleShot picker = t.shot("picker");
-    EXPECT_TRUE(shows_shadow_text(picker, "Select a wallpaper...", 320 - 4 * 21, 59, ui.white));
-    EXPECT_TRUE(shows_shadow_text(t.shot("made"), "Click mouse to continue.", 320 - 4 * 24, 246, ui.white));
+    EXPECT_TRUE(shot_shows_shadow_text(picker, "Select a wallpaper...", 320 - 4 * 21, 59, ui.white));
+    EXPECT_TRUE(shot_shows_shadow_text(t.shot("made"), "Click mouse to continue.", 320 - 4 * 24, 246, ui.white));
     EXPECT_EQ(shot_rect_difference(changed, t.shot("back"), 100, 120, 540, 440), "")
         << "the dialog is not drawn again as it was";
 

@@ -9,11 +9,7 @@ namespace {
 
 // A disc with the kit's menus and three gallery entries: one good, one missing, one cut short.
 std::string small_disc(const std::string& root) {
-    namespace fs = std::filesystem;
-    const std::string disc = root + "/DISC", v = disc + "/VANTAPOL/";
-    make_folders(v);
-    for (const char* folder : {"bitmaps", "bitmap16"})
-        fs::copy(kit_file(folder), v + folder, fs::copy_options::recursive);
+    const std::string disc = make_menu_disc(root), v = disc + "/VANTAPOL/";
     for (const char* folder : {"ograms", "ograms16"}) {
         make_folders(v + folder);
         const std::string gif = read_bytes(kit_file(std::string(folder) + "/country.gif"));
@@ -79,9 +75,9 @@ TEST(Wallpaper, AMissingOrDamagedPictureWritesNothingAndSaysSo) {
     for (const char* name : {"missing", "damaged"}) {
         SCOPED_TRACE(name);
         const TitleShot s = t.shot(name);
-        EXPECT_TRUE(shows_shadow_text(s, "Error while writing file!", 320 - 4 * 25, 246, ui_colours(s).white));
+        EXPECT_TRUE(shot_shows_shadow_text(s, "Error while writing file!", 320 - 4 * 25, 246, ui_colours(s).white));
     }
-    EXPECT_TRUE(shows_shadow_text(t.shot("cancelled"), "Vantapolis Options", 320 - 4 * 18, 137,
+    EXPECT_TRUE(shot_shows_shadow_text(t.shot("cancelled"), "Vantapolis Options", 320 - 4 * 18, 137,
                                   ui_colours(t.shot("cancelled")).white));
     EXPECT_TRUE(std::filesystem::is_empty(t.c + "/WINDOWS")) << "a wallpaper was written";
 }
@@ -104,7 +100,7 @@ TEST(Wallpaper, AFullDiskKeepsTheWallpaperThatWasThere) {
     const RunResult r = t.run(script, {"--disk-free=C:100000"});
     ASSERT_EQ(r.status, 0) << r.err;
     const TitleShot s = t.shot("full");
-    EXPECT_TRUE(shows_shadow_text(s, "Error while writing file!", 320 - 4 * 25, 246, ui_colours(s).white));
+    EXPECT_TRUE(shot_shows_shadow_text(s, "Error while writing file!", 320 - 4 * 25, 246, ui_colours(s).white));
     EXPECT_EQ(read_bytes(t.c + "/WINDOWS/VantPapr.bmp"), "the old wallpaper");
     const auto entries = std::distance(std::filesystem::directory_iterator(t.c + "/WINDOWS"),
                                        std::filesystem::directory_iterator());

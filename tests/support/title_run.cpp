@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "platform/font8x8.h"
 #include "support/headless_host.h"
 
@@ -22,6 +24,17 @@ bool shot_shows_text(const TitleShot& shot, const std::string& text, int x, int 
                 const bool set = kFont8x8[(unsigned char)text[i]][row] & (0x80 >> col);
                 if (shot.at(x + 8 * int(i) + col, y + row) != (set ? ink : paper)) return false;
             }
+    return true;
+}
+
+bool shot_shows_shadow_text(const TitleShot& s, const std::string& text, int x, int y, ShotColour white) {
+    if (!s.ok()) return false;
+    for (size_t i = 0; i < text.size(); ++i)
+        for (int row = 0; row < 8; ++row)
+            for (int col = 0; col < 8; ++col)
+                if ((kFont8x8[(unsigned char)text[i]][row] & (0x80 >> col)) &&
+                    s.at(x + 8 * int(i) + col, y + row) != white)
+                    return false;
     return true;
 }
 
@@ -73,3 +86,12 @@ TitleShot TitleRunner::shot(const std::string& name) const {
 }
 
 std::string TitleRunner::config() const { return read_bytes(c + "/VANTINST/vantapol.cfg"); }
+
+std::string make_menu_disc(const std::string& root) {
+    namespace fs = std::filesystem;
+    const std::string disc = root + "/DISC", v = disc + "/VANTAPOL/";
+    make_folders(v + "ograms");
+    for (const char* folder : {"bitmaps", "bitmap16"}) fs::copy(kit_file(folder), v + folder, fs::copy_options::recursive);
+    write_bytes(v + "ograms/gramindx.txt", "\"<<END>>\"\r\n");
+    return disc;
+}
