@@ -149,7 +149,7 @@ void wrap_text(HelpText* h, Cursor* c, char* after_titles) {
             line_start = line_start_for(line_start, previous_end, start);
             // Other "##" words are no mark-up; they are text like any other.
             const long width = 8 * (stop - line_start + 1);
-            if (HELP_LINE_X + width > HELP_WRAP_X && previous_end < start && previous_end >= line_start) {
+            if (HELP_LINE_X + width > HELP_WRAP_X && previous_end < start && previous_end > line_start) {
                 *previous_end = '\0';
                 line_start = previous_end + 1;
             }
