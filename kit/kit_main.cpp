@@ -7,6 +7,7 @@
 #include "kit/disc.h"
 #include "kit/gallery.h"
 #include "kit/game_titles.h"
+#include "kit/help_file.h"
 #include "kit/library.h"
 #include "kit/media.h"
 #include "kit/menus.h"
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     ok &= make_animations();
     ok &= make_songs();
     ok &= make_game_titles();
+    ok &= make_help_file();
     ok &= make_media();  // last: the floppies are packed from the disc's files
     font_close_all();
     if (!ok) {
