@@ -135,7 +135,7 @@ When the gallery opens, pick a stereogram from the list "Select a stereogram..."
 
 The print button of the gallery, and "Print" on the editor's result screen, open the "Print Stereogram" dialog. It prints the picture above the bar.
 
-- Printer: "Generic Dot Matrix" for Epson-style dot matrix printers, "LaserJet" for HP LaserJet printers and others that speak their language. An Epson Stylus Colour, an HP PaintJet or a PostScript printer is set in the file vantapol.cfg with the line PRINTER = STYLUS, PRINTER = PAINTJET or PRINTER = POSTSCRIPT; the dialog then shows that printer's choices, with neither printer button pressed.
+- Printer: "Generic Dot Matrix" for Epson-style dot matrix printers, "LaserJet" for HP LaserJet printers and others that speak their language. An Epson Stylus Colour, an HP PaintJet or a PostScript printer is set in the file vantapol.cfg, with a line PRINTER = STYLUS, PAINTJET or POSTSCRIPT; the dialog then shows that printer's choices, with neither printer button pressed.
 
 - Paper: A4 or Letter.
 
@@ -183,11 +183,11 @@ The editor has a work area on the left. It shows your scene in shades of grey: t
 
 ##CENTRE Making the stereogram
 
-Click "Stereogram" and choose a background in "Select a background...": the pattern that the stereogram is made of. A click outside that window takes you back to the scene. The stereogram is drawn row by row while "Creating stereogram..." shows.
+Click "Stereogram" and choose a background in "Select a background...": the pattern that the stereogram is made of. A click outside the panel of small pictures takes you back to the scene. The stereogram is drawn row by row while "Creating stereogram..." shows.
 
 Then "Save" writes it as a picture file (BMP), "Print" opens the print dialog, and a click anywhere else takes you back to your scene.
 
-"Save" and "Load" in the editor's own bar keep and read back your scene: where each object stands. "Exit" leaves the editor. A scene that you have not saved is lost when you leave.
+The "Save" and "Load" buttons beside "Stereogram" keep your scene in a file and read it back: which objects it holds and where each one stands. "Exit" leaves the editor. A scene that you have not saved is lost when you leave.
 ##END
 
 ##8
@@ -359,7 +359,7 @@ Every file is written beside the old one first and only then put in its place, s
 ##16
 ##CENTRE About Vantapolis
 
-Vantapolis began as a multimedia title for DOS computers, with a 640 by 480 screen of 16 or 256 colours, a mouse and a Sound Blaster. This version runs on Linux in a window or full screen, and draws, prints and plays just as the original did.
+Vantapolis began as a multimedia title for DOS computers, with a 640 by 480 screen of 16 or 256 colours, a mouse and a Sound Blaster. This version runs on Linux, in a window or full screen, with the same screens, printing and music.
 
 Every picture, pattern, object, animation and note of music in it was made for it by its own content kit: the stereograms are computed from scenes built in depth.
 
