@@ -11,9 +11,6 @@
 
 namespace {
 
-// A screen that is not built yet returns at once; the menu then redraws itself.
-void not_built_yet() {}
-
 void (*const kMenuScreens[MENU_SCREEN_COUNT])() = {
     run_gallery,
     run_animation_player,
