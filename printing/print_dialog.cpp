@@ -121,6 +121,20 @@ void press_button(int x) {
     delay_tenths(2);
 }
 
+// A field the user left as the dialog showed it goes back to its value from before the dialog.
+void keep_only_changes(const PrinterChoice& before, const PrinterChoice& shown) {
+    const PrinterChoice now = take_print_settings();
+    PrinterChoice out = now;
+    if (now.printer == shown.printer) out.printer = before.printer;
+    if (now.dpi == shown.dpi) out.dpi = before.dpi;
+    if (now.pages == shown.pages) out.pages = before.pages;
+    if (now.feed_auto == shown.feed_auto) out.feed_auto = before.feed_auto;
+    if (now.colour == shown.colour) out.colour = before.colour;
+    if (now.paper == shown.paper) out.paper = before.paper;
+    if (now.lpt == shown.lpt) out.lpt = before.lpt;
+    put_print_settings(out);
+}
+
 }  // namespace
 
 void draw_print_dialog() {
@@ -185,7 +199,10 @@ void print_dialog(void* context, PixelFunction pixel, int left, int top) {
     job.abort = job.ready = job.page = 0;
     job.front = {draw_status, poll_key, wait_click};
     // Drawn as it will print: values the dialog cannot offer are brought to offered ones first.
+    // Only what the user changes here is kept; the rest goes back as "vantapol.cfg" had it.
+    const PrinterChoice from_file = take_print_settings();
     normalise_print_settings();
+    const PrinterChoice corrected = take_print_settings();
     draw_print_dialog();
     for (;;) {
         show_pointer();
@@ -199,6 +216,7 @@ void print_dialog(void* context, PixelFunction pixel, int left, int top) {
             if (in_region(left + CANCEL_X, top + PRESS_Y, left + CANCEL_X + 100, top + PRESS_Y + BUTTON_H)) {
                 press_button(CANCEL_X);
                 job.front = outer;
+                keep_only_changes(from_file, corrected);
                 return;
             }
             if (print_option_click(g_settings.printer)) {

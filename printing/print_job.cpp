@@ -88,7 +88,7 @@ int print_ink(int x, int y) {
 void print_page_end_status() { print_status(g_print_job.abort ? "Printing aborted." : "Page complete."); }
 
 // The configuration file can hold values the dialog never offers, and the drivers define no
-// output for them: each is brought to the nearest offered value, and kept so.
+// output for them: each is brought to the nearest offered value.
 void normalise_print_settings() {
     Settings& s = g_settings;
     s.printer = std::clamp(s.printer, (int)PRINTER_DOTMATRIX, (int)PRINTER_PAINTJET);
@@ -100,8 +100,34 @@ void normalise_print_settings() {
     s.lpt = std::clamp(s.lpt, 0, 2);
 }
 
+PrinterChoice take_print_settings() {
+    const Settings& s = g_settings;
+    return {s.printer, s.dpi, s.pages, s.feed_auto, s.colour, s.paper, s.lpt};
+}
+
+void put_print_settings(const PrinterChoice& kept) {
+    Settings& s = g_settings;
+    s.printer = kept.printer, s.dpi = kept.dpi, s.pages = kept.pages, s.feed_auto = kept.feed_auto;
+    s.colour = kept.colour, s.paper = kept.paper, s.lpt = kept.lpt;
+}
+
+namespace {
+
+void run_corrected_job();
+
+}  // namespace
+
+// The job prints with corrected values; Settings keep what they held, to be saved as they were.
 void run_print_job() {
+    const PrinterChoice kept = take_print_settings();
     normalise_print_settings();
+    run_corrected_job();
+    put_print_settings(kept);
+}
+
+namespace {
+
+void run_corrected_job() {
     const Settings& s = g_settings;
     PrintJob& job = g_print_job;
     print_status("printing...");
@@ -137,3 +163,5 @@ void run_print_job() {
     }
     lpt_end_job(s.lpt);
 }
+
+}  // namespace

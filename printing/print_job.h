@@ -38,6 +38,13 @@ void print_status(const char* text);
 void print_check_abort();
 // Brings printer settings that the dialog cannot offer to the nearest value it offers.
 void normalise_print_settings();
+
+// The printer's part of Settings, kept aside so that a correction made for printing is not saved.
+struct PrinterChoice {
+    int printer, dpi, pages, feed_auto, colour, paper, lpt;
+};
+PrinterChoice take_print_settings();
+void put_print_settings(const PrinterChoice& kept);
 void run_print_job();
 
 // The silent front end: no status, no keys, clicks answered at once.

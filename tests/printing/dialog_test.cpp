@@ -226,6 +226,41 @@ TEST_F(PrintDialog, HalfPageWithoutAHalfPageFormSaysSoInsideTheStatusFrame) {
     EXPECT_EQ(gfx_get_pixel(L + 301, T + 285), BACKDROP);
 }
 
+// Values the dialog cannot offer are shown (and printed) corrected, but saved back as they were
+// unless the user chose another value.
+TEST_F(PrintDialog, CorrectionsAreAWorkingCopyOnlyTheUsersChoicesStay) {
+    const struct {
+        const char* name;
+        std::string clicks;
+        int want_dpi, want_pages;
+    } cases[] = {
+        {"untouched", "", 3, 9},
+        {"dpi chosen", click_button(158, 179, 40), 1, 9},
+        {"pages chosen", click_button(200, 203, 40), 3, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        start_screen(c.clicks + kCancel);
+        settings_defaults();
+        g_settings.printer = PRINTER_STYLUS;
+        g_settings.dpi = 3;
+        g_settings.pages = 9;
+        g_settings.lpt = 5;
+        print_dialog(nullptr, nullptr, L, T);
+        EXPECT_EQ(g_settings.printer, PRINTER_STYLUS);
+        EXPECT_EQ(g_settings.dpi, c.want_dpi);
+        EXPECT_EQ(g_settings.pages, c.want_pages);
+        EXPECT_EQ(g_settings.lpt, 5);
+    }
+    // Shown as it prints: the Stylus's highest resolution and the poster of 3 x 3.
+    start_screen(kCancel);
+    g_settings.dpi = 3;
+    g_settings.pages = 9;
+    print_dialog(nullptr, nullptr, L, T);
+    EXPECT_EQ(button_state(200, 179), DARK);
+    EXPECT_EQ(button_state(242, 203), DARK);
+}
+
 // Every button of every printer's rows: a click stores its value once, and a second click on it
 // (now pressed) changes nothing.
 TEST_F(PrintDialog, OptionClicksStoreTheButtonsValues) {

@@ -78,9 +78,12 @@ TEST(PrintJob, SettingsOutOfRangeGoToTheNearestOffered) {
         EXPECT_EQ(g_settings.pages, c.want_pages);
         EXPECT_EQ(g_settings.lpt, 2);
     }
-    // A job with such values prints as the nearest offered ones do.
+    // A job with such values prints as the nearest offered ones do, and leaves them as they were.
     EXPECT_EQ(print_job(marked_picture(), {PRINTER_STYLUS, 3, 2}),
               print_job(marked_picture(), {PRINTER_STYLUS, 2, 2}));
+    apply({PRINTER_STYLUS, 3, 2});
+    run_print_job();
+    EXPECT_EQ(g_settings.dpi, 3);
 }
 
 struct Asked {
