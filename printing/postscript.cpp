@@ -49,6 +49,29 @@ const ProgramForm kColour = {"/picstr 3 width mul string def\r\n", "false 3 colo
 const ProgramForm kGrey = {"/picstr width string def\r\n", "image grestore } def\r\n",
                            "40 50 translate pixwidth pixheight scale\r\n"};
 
+// The image operator reads its samples from the file itself: a page cut short would read the
+// next job's program as samples, and the whole file fails. So while the printer still takes bytes,
+// an aborted page gets the rest of its samples as white and is ended, and stays a program.
+void finish_aborted_page(long samples, bool colour) {
+    PrintJob& job = g_print_job;
+    if (!job.abort || !job.ready) return;  // the printer stopped taking bytes: nothing more is sent
+    job.abort = 0;
+    const long all = long(PRINT_WIDTH) * PRINT_HEIGHT;
+    char line[17 * 6 + 3];
+    while (samples < all && !job.abort) {
+        size_t n = 0;
+        // Lines of 17 as the page began them; the last one may be short.
+        do {
+            for (int k = 0; k < (colour ? 6 : 2); ++k) line[n++] = 'F';
+        } while (++samples % 17 != 0 && samples < all);
+        if (samples % 17 == 0) line[n++] = '\r', line[n++] = '\n';
+        line[n] = '\0';
+        printer_send_string(line);
+    }
+    printer_send_string("\r\nshowpage\r\n");
+    job.abort = 1;
+}
+
 }  // namespace
 
 void print_postscript() {
@@ -77,6 +100,7 @@ void print_postscript() {
             if (++samples % 17 == 0) printer_send_string("\r\n");
         }
     }
-    printer_send_string("\r\nshowpage\r\n");
+    if (g_print_job.abort) finish_aborted_page(samples, colour);
+    else printer_send_string("\r\nshowpage\r\n");
     print_page_end_status();
 }

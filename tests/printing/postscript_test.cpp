@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "print_fixture.h"
+#include "platform/printer_port.h"
 #include "printing/print_drivers.h"
+#include "printing/print_job.h"
 
 namespace {
 
@@ -128,20 +130,21 @@ bool read_png(const std::string& path, Rendered* out) {
 
 bool have_ghostscript() { return std::system("gs --version > /dev/null 2>&1") == 0; }
 
-// Renders on a page big enough for every printed size.
-bool render(const std::string& ps, Rendered* out, std::string* messages) {
-    const std::string in = temp_path("job.ps"), png = temp_path("job.png"), log = temp_path("gs.log");
+// Renders on a page big enough for every printed size; out gets the given page of the file.
+bool render(const std::string& ps, Rendered* out, std::string* messages, int page = 1) {
+    const std::string in = temp_path("job.ps"), pngs = temp_path("job-%d.png"), log = temp_path("gs.log");
+    const std::string png = temp_path(("job-" + std::to_string(page) + ".png").c_str());
     FILE* f = std::fopen(in.c_str(), "wb");
     std::fwrite(ps.data(), 1, ps.size(), f);
     std::fclose(f);
     const std::string command = "gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r288 -dDEVICEWIDTHPOINTS=700 "
                                 "-dDEVICEHEIGHTPOINTS=600 -dFIXEDMEDIA -sOutputFile=" +
-                                png + " " + in + " > " + log + " 2>&1";
+                                pngs + " " + in + " > " + log + " 2>&1";
     const int status = std::system(command.c_str());
     *messages = text_of(read_host_file(log));
     const bool ok = status == 0 && read_png(png, out);
     std::remove(in.c_str());
-    std::remove(png.c_str());
+    for (int k = 1; k <= 4; ++k) std::remove(temp_path(("job-" + std::to_string(k) + ".png").c_str()).c_str());
     std::remove(log.c_str());
     return ok;
 }
@@ -203,6 +206,52 @@ TEST(PostScript, GhostscriptRendersAPosterPageAsItsTile) {
     EXPECT_FALSE(at(0.99, 0.5));  // no frame on the tile's inner edges
     EXPECT_FALSE(at(0.5, 0.99));
     EXPECT_TRUE(at(0.005, 0.6));  // the outer frame, doubled
+}
+
+}  // namespace
+
+namespace {
+
+int esc_at_poll_50(int poll) { return poll == 50 ? 27 : 0; }
+
+// An aborted job, then a whole one, into the same file: both are programs Ghostscript reads, the
+// first a page ended early (its rest white), the second the whole picture.
+TEST(PostScript, AnAbortedJobLeavesTheNextOneInTheSameFileReadable) {
+    if (!have_ghostscript()) GTEST_SKIP() << "gs is not installed";
+    for (int colour = 0; colour < 2; ++colour) {
+        SCOPED_TRACE(colour);
+        const std::string path = temp_path("two-jobs.ps");
+        std::remove(path.c_str());
+        lpt_set_sink(0, path.c_str());
+        const TestPicture picture = marked_picture();
+        apply({PRINTER_POSTSCRIPT, 2, 2, colour});
+        g_print_job.source = source_of(picture);
+        g_print_job.front = recording_front_end();
+        g_recorded.key_for_poll = esc_at_poll_50;
+        run_print_job();
+        EXPECT_EQ(g_recorded.statuses.back(), "Printing aborted.");
+        const size_t aborted_size = read_host_file(path).size();
+        g_print_job.front = recording_front_end();
+        run_print_job();
+        EXPECT_EQ(g_recorded.statuses.back(), "Page complete.");
+        lpt_set_sink(0, nullptr);
+        const std::string both = text_of(read_host_file(path));
+        std::remove(path.c_str());
+        // The aborted page is as long as a whole one: the same program, every sample.
+        EXPECT_EQ(aborted_size * 2, both.size());
+        Rendered first, second;
+        std::string messages;
+        ASSERT_TRUE(render(both.substr(0, aborted_size), &first, &messages)) << messages;
+        EXPECT_EQ(messages, "");
+        const double w = 640 / 2.08, h = 446 / 2.08, bottom = colour ? 100 : 50;
+        const double top = first.height / RENDER_SCALE - bottom - h;
+        EXPECT_TRUE(first.dark(40 + 0.12 * w, top + 0.06 * h));  // the rows before the Esc
+        EXPECT_FALSE(first.dark(40 + 0.5 * w, top + 0.997 * h));  // the frame's foot never came
+        // Rendered whole, the file's second page is the good job.
+        ASSERT_TRUE(render(both, &second, &messages, 2)) << messages;
+        EXPECT_EQ(messages, "");
+        expect_upright_layout(second, w, h, bottom);
+    }
 }
 
 }  // namespace
