@@ -1,9 +1,13 @@
 // The sdl backend: a window, real time, the host's mouse and keyboard, and sound.
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <thread>
 #include <vector>
@@ -51,9 +55,30 @@ void audio_callback(void*, Uint8* stream, int bytes) {
     music_mix(reinterpret_cast<short*>(stream), bytes / 4);
 }
 
-// No sound device is never a failure: the music library then plays to nowhere.
-void open_audio() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+// The audio libraries under SDL (ALSA above all) print their own lines on standard error while
+// they look for a device; without one that is eight lines of noise at every start. They speak
+// only while the device is looked for and opened, so standard error goes nowhere meanwhile.
+struct QuietStderr {
+    int saved = -1;
+    QuietStderr() {
+        std::fflush(stderr);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null < 0) return;
+        saved = fcntl(2, F_DUPFD_CLOEXEC, 3);
+        if (saved >= 0) dup2(null, 2);
+        close(null);
+    }
+    ~QuietStderr() {
+        if (saved < 0) return;
+        std::fflush(stderr);
+        dup2(saved, 2);
+        close(saved);
+    }
+};
+
+bool open_audio_device() {
+    QuietStderr quiet;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec want{};
     want.freq = 44100;
     want.format = AUDIO_S16SYS;
@@ -62,8 +87,14 @@ void open_audio() {
     want.callback = audio_callback;
     SDL_AudioSpec have{};
     g.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);  // SDL converts to the device
-    if (!g.audio) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (!g.audio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return g.audio != 0;
+}
+
+// No sound device is never a failure: the music library then plays to nowhere, with one line.
+void open_audio() {
+    if (!open_audio_device()) {
+        std::fprintf(stderr, "No sound device: the title plays silent.\n");
         return;
     }
     music_output_device(1);
