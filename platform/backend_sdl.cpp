@@ -35,6 +35,7 @@ struct SdlState {
     int key_mods = 0;                // as at the last key press: text that follows is judged by them
     double last_pump_ms = -1e9;
     bool full_screen = false;
+    int drawn_w = 0, drawn_h = 0;    // the output size the last draw used
     SDL_AudioDeviceID audio = 0;
     std::chrono::steady_clock::time_point start;
 };
@@ -105,6 +106,7 @@ void open_audio() {
 void draw() {
     int out_w = 0, out_h = 0;
     SDL_GetRendererOutputSize(g.renderer, &out_w, &out_h);
+    g.drawn_w = out_w, g.drawn_h = out_h;
     SDL_SetRenderDrawColor(g.renderer, 0, 0, 0, 255);
     SDL_RenderClear(g.renderer);
     if (g.showing_page && g.texture) {
@@ -152,11 +154,21 @@ void present_sdl() {
 void feed_position(int window_x, int window_y) {
     const Framebuffer& fb = framebuffer();
     if (fb.width <= 0 || fb.height <= 0) return;
+    // The box the picture was last drawn in, so the pointer lands where the picture shows it.
     int w = 0, h = 0;
     SDL_GetWindowSize(g.window, &w, &h);
-    const ViewRect v = letterbox_4x3(w, h);
-    host_input_set_position(window_to_screen(window_x, v.x, v.w, fb.width),
-                            window_to_screen(window_y, v.y, v.h, fb.height));
+    int x = 0, y = 0;
+    window_point_to_screen(window_x, window_y, w, h, g.drawn_w, g.drawn_h, fb.width, fb.height, &x, &y);
+    host_input_set_position(x, y);
+}
+
+// Without a window manager the switch to full screen resizes the window after the fact and may
+// send no event for it: the picture would stay drawn for the old size. So the output size is
+// looked at whenever events are fetched, and a change is drawn at once.
+void redraw_when_resized() {
+    int out_w = 0, out_h = 0;
+    if (SDL_GetRendererOutputSize(g.renderer, &out_w, &out_h) == 0 && (out_w != g.drawn_w || out_h != g.drawn_h))
+        draw();
 }
 
 int button_bit(Uint8 button) {
@@ -183,6 +195,7 @@ void poll_sdl() {
     if (now - g.last_pump_ms >= 4.0) {
         SDL_PumpEvents();
         g.last_pump_ms = now;
+        redraw_when_resized();
     }
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
@@ -190,7 +203,8 @@ void poll_sdl() {
             case SDL_QUIT: host_request_quit(); break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) host_request_quit();
-                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_RESIZED)
                     draw();
                 break;
             case SDL_MOUSEMOTION: feed_position(e.motion.x, e.motion.y); break;
@@ -199,12 +213,11 @@ void poll_sdl() {
                 feed_position(e.button.x, e.button.y);
                 const int bit = button_bit(e.button.button);
                 const int buttons = e.type == SDL_MOUSEBUTTONDOWN ? (g.buttons | bit) : (g.buttons & ~bit);
+                // Every change goes to the host's queue, which the mouse driver reads one change
+                // at a time: a click quicker than the title's loop is still seen pressed.
                 if (buttons != g.buttons) {
                     g.buttons = buttons;
                     host_input_set_buttons(buttons);
-                    // One change of the buttons a poll: the rest waits in the queue, so a
-                    // click quicker than the title's loop is still seen pressed.
-                    return;
                 }
                 break;
             }

@@ -27,6 +27,10 @@ struct HostState {
     bool started = false;
     // Input as the backend last reported it.
     int raw_x = 320, raw_y = 240, buttons = 0;
+    // Button changes the mouse driver has not read yet, oldest first: a press and its release
+    // between two reads (a poll of the keyboard in between, a 1 ms click) are both seen.
+    int pending_buttons[32];
+    int pending_count = 0;
     int x_low = 0, x_high = 639, y_low = 0, y_high = 479;
     int speed_h = 8, speed_v = 16, speed_threshold = 64;
     KeyEntry keys[16];
@@ -97,6 +101,7 @@ int host_start(const HostOptions& options) {
     s.options = options;
     s.backend = options.headless ? &backend_headless() : &backend_sdl();
     s.raw_x = 320, s.raw_y = 240, s.buttons = 0;
+    s.pending_count = 0;
     s.key_head = s.key_count = 0;
     s.extended_pending = false;
     s.scan_pending = -1;
@@ -159,8 +164,16 @@ void host_input_set_position(int x, int y) {
 }
 
 void host_input_set_buttons(int buttons) {
+    HostState& s = state();
     note_input();
-    state().buttons = buttons & 7;
+    buttons &= 7;
+    const int last = s.pending_count ? s.pending_buttons[s.pending_count - 1] : s.buttons;
+    if (buttons == last) return;
+    if (s.pending_count == 32) {
+        s.pending_buttons[31] = buttons;  // a flood the title cannot follow: its latest state
+        return;
+    }
+    s.pending_buttons[s.pending_count++] = buttons;
 }
 
 void host_input_push_key(int code) {
@@ -185,6 +198,12 @@ int host_input_key_room() { return 16 - state().key_count; }
 void mouse_read(int* x, int* y, int* buttons) {
     poll_devices();
     HostState& s = state();
+    // One change a read, so every press is seen down by at least one read before its release.
+    if (s.pending_count) {
+        s.buttons = s.pending_buttons[0];
+        --s.pending_count;
+        for (int i = 0; i < s.pending_count; ++i) s.pending_buttons[i] = s.pending_buttons[i + 1];
+    }
     s.raw_x = std::clamp(s.raw_x, s.x_low, std::max(s.x_low, s.x_high));
     s.raw_y = std::clamp(s.raw_y, s.y_low, std::max(s.y_low, s.y_high));
     if (x) *x = s.raw_x;

@@ -23,3 +23,15 @@ int window_to_screen(int window_pos, int view_start, int view_length, int screen
     long long p = offset * screen_size / view_length;
     return p >= screen_size ? screen_size - 1 : int(p);
 }
+
+int window_to_output(int window_pos, int window_length, int output_length) {
+    if (window_length <= 0 || output_length <= 0 || window_length == output_length) return window_pos;
+    return int((long long)window_pos * output_length / window_length);
+}
+
+void window_point_to_screen(int window_x, int window_y, int window_w, int window_h, int output_w, int output_h,
+                            int screen_w, int screen_h, int* x, int* y) {
+    const ViewRect v = letterbox_4x3(output_w, output_h);
+    *x = window_to_screen(window_to_output(window_x, window_w, output_w), v.x, v.w, screen_w);
+    *y = window_to_screen(window_to_output(window_y, window_h, output_h), v.y, v.h, screen_h);
+}

@@ -42,6 +42,20 @@ TEST(Headless, OneButtonChangePerPoll) {
     EXPECT_EQ(poll().buttons, 0);
 }
 
+TEST(Headless, APressAndReleaseBetweenTwoMouseReadsAreBothSeen) {
+    // The loader's loop: a key poll, then the mouse. The press arrives at the key poll and its
+    // release at the mouse's own poll; the mouse still reads it down first.
+    start_headless_host("down\nup\nwait 10\ndown right\nup\n");
+    kbd_key_waiting();
+    EXPECT_EQ(poll().buttons, 1);
+    EXPECT_EQ(poll().buttons, 0);
+    for (int i = 0; i < 9; ++i) kbd_key_waiting();
+    kbd_key_waiting();
+    kbd_key_waiting();
+    EXPECT_EQ(poll().buttons, 2);
+    EXPECT_EQ(poll().buttons, 0);
+}
+
 TEST(Headless, WaitsHoldLaterCommandsBack) {
     start_headless_host("wait 200\nmove 10 20\n");
     const double start = clock_now_ms();

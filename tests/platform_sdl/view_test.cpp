@@ -37,3 +37,38 @@ TEST(SdlView, WindowPointsMapOntoScreenPixels) {
 }
 
 }  // namespace
+
+namespace {
+
+// Window points through the box the picture is drawn in, on the sizes SDL reports: a window, full
+// screen with and without a window manager (the window and the output both the display's size,
+// or the output still the old size for a moment), and a high-density output twice the window.
+TEST(SdlView, PointerMappingFollowsThePictureAfterAFullScreenSwitch) {
+    struct Case {
+        const char* name;
+        int win_w, win_h, out_w, out_h;
+        int wx, wy;  // a window point
+        int x, y;    // the Screen pixel the picture shows there
+    } cases[] = {
+        {"window", 1280, 960, 1280, 960, 640, 480, 320, 240},
+        {"window corner", 1280, 960, 1280, 960, 1279, 959, 639, 479},
+        {"full 1280x1024", 1280, 1024, 1280, 1024, 640, 32, 320, 0},      // bars of 32 above and below
+        {"full 1280x1024 foot", 1280, 1024, 1280, 1024, 640, 991, 320, 479},
+        {"full 1920x1080", 1920, 1080, 1920, 1080, 240, 540, 0, 240},
+        {"full 1920x1080 right", 1920, 1080, 1920, 1080, 1679, 1079, 639, 479},
+        {"high density", 640, 480, 1280, 960, 320, 240, 320, 240},
+        {"high density corner", 640, 480, 1280, 960, 639, 479, 639, 479},
+    };
+    for (const Case& c : cases) {
+        int x = -1, y = -1;
+        window_point_to_screen(c.wx, c.wy, c.win_w, c.win_h, c.out_w, c.out_h, 640, 480, &x, &y);
+        EXPECT_EQ(x, c.x) << c.name;
+        EXPECT_EQ(y, c.y) << c.name;
+    }
+    // The picture at full screen keeps 4:3: 1280 x 960 of 1280 x 1024, not squashed.
+    const ViewRect v = letterbox_4x3(1280, 1024);
+    EXPECT_EQ(v.w * 3, v.h * 4);
+    EXPECT_EQ(v.h, 960);
+}
+
+}  // namespace
