@@ -33,7 +33,7 @@ void list_files(const std::string& root, const std::string& rel, std::map<std::s
 #ifdef VTP_BIN_vtp_kit
 TEST(KitDeterminism, SecondRunMakesTheSameDisc) {
     std::string out = make_temp_folder("kit");
-    std::string command = std::string(VTP_BIN_vtp_kit) + " " + out + " >/dev/null 2>&1";
+    std::string command = std::string(VTP_BIN_vtp_kit) + " " + out + " --floppies " + out + "/floppies >/dev/null 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::map<std::string, std::string> first, second;
     list_files(disc_root(), "", &first);
@@ -43,6 +43,16 @@ TEST(KitDeterminism, SecondRunMakesTheSameDisc) {
     for (auto& [rel, path] : first) {
         ASSERT_TRUE(second.count(rel)) << rel;
         EXPECT_TRUE(file_bytes(path) == file_bytes(second[rel])) << rel;
+    }
+    // The floppy images are packed from the disc the same way every time.
+    std::map<std::string, std::string> floppies, floppies_again;
+    list_files(std::string(VTP_BINARY_DIR) + "/floppies", "", &floppies);
+    list_files(out + "/floppies", "", &floppies_again);
+    ASSERT_GT(floppies.size(), 100u);
+    ASSERT_EQ(floppies.size(), floppies_again.size());
+    for (auto& [rel, path] : floppies) {
+        ASSERT_TRUE(floppies_again.count(rel)) << rel;
+        EXPECT_TRUE(file_bytes(path) == file_bytes(floppies_again[rel])) << rel;
     }
     std::system(("rm -rf " + out).c_str());
 }
