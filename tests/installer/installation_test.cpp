@@ -112,6 +112,19 @@ TEST(Installation, ExistingDestinationIsDeletedOnYesAndKeptOnNo) {
     EXPECT_TRUE(host_file_exists(t.on_c("VANTA.CD/vantapol.cfg")));
 }
 
+TEST(Installation, DestinationAtTheDriveRootIsRefusedBeforeAnythingIsDeleted) {
+    InstallRun t("inst-root");
+    write_bytes(t.on_c("PRECIOUS.TXT"), "mine");
+    std::string script = std::string(kChooseSvga) + click_at(176, 225, 200);
+    for (int i = 0; i < 11; ++i) script += "key 8\n";
+    script += "type C:\\VANTA\\..\\..\nkey 13\nwait 1000\n" + std::string(kInstall) + "wait 300\nshot refused\n";
+    script += click_at(320, 240) + kCancel;
+    RunResult r = t.install(script, {"--drive=D:" + t.small_cd()});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(message_shown(t.shot("refused"), "The destination path could not be created, please re-select."));
+    EXPECT_EQ(read_bytes(t.on_c("PRECIOUS.TXT")), "mine");
+}
+
 // A floppy image of its own: the first entries of disc 1, then a packed file of the given bytes.
 std::string small_floppy(const InstallRun& t, const std::string& packed) {
     const std::string disc = t.root + "/FLOPPY1/vantapol";

@@ -1,0 +1,48 @@
+// The installer's packed files: unpacking a megabyte through the one LZW decoder.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "installer/packed_file.h"
+#include "platform/dos.h"
+
+namespace {
+
+// A megabyte like the floppies' files: runs of pattern bytes with noise between.
+std::vector<uint8_t> packed_megabyte() {
+    std::vector<uint8_t> bytes(1 << 20);
+    std::mt19937 random(12);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = (i / 64) % 3 ? uint8_t(i % 16) : uint8_t(random());
+    char path[] = "/tmp/vtp-bench-packed-XXXXXX";
+    int fd = mkstemp(path);
+    if (fd >= 0) close(fd);
+    DosFile* f = dos_open_host(path, "wb");
+    write_packed_file(bytes.data(), long(bytes.size()), f);
+    dos_close(f);
+    f = dos_open_host(path, "rb");
+    std::vector<uint8_t> packed(size_t(dos_file_size(f)));
+    dos_read(packed.data(), 1, packed.size(), f);
+    dos_close(f);
+    std::remove(path);
+    return packed;
+}
+
+void BM_UnpackMegabyte(benchmark::State& state) {
+    const std::vector<uint8_t> packed = packed_megabyte();
+    for (auto _ : state) {
+        uint8_t* out = nullptr;
+        long count = 0;
+        benchmark::DoNotOptimize(unpack_bytes(packed.data(), packed.size(), &out, &count, nullptr));
+        std::free(out);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * (1 << 20));
+}
+BENCHMARK(BM_UnpackMegabyte)->Unit(benchmark::kMillisecond);
+
+}  // namespace
