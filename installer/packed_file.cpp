@@ -1,45 +1,25 @@
-// PackedFile decoding through the title's one LZW decoder.
+// PackedFile decoding through the title's one LZW decoder, and the packer.
 #include "installer/packed_file.h"
 
 #include <cstdlib>
-#include <cstring>
+#include <new>
 
 #include "pictures/gif_reader.h"
 #include "pictures/gif_writer.h"
+#include "pictures/lzw_decoder.h"
 #include "platform/dos.h"
-#include <new>
 
 namespace {
 
 enum { LONGEST_STRING = 4096, SHORTEST_CODE_BITS = 3 };
 
-struct ByteTarget {
-    uint8_t* out;
-    long size;
-    long done;
-    bool overran;
-    int last_percent;
-    void (*progress)(int percent);
+LzwTables g_tables;  // the installer's own
+
+struct Progress {
+    void (*show)(int percent);
 };
 
-// The decoder delivers one-byte rows; each lands at its place and never past the buffer.
-int byte_sink(GifDescriptor* d, const uint8_t* pixels, int row) {
-    ByteTarget* t = static_cast<ByteTarget*>(d->sink_target);
-    (void)row;
-    if (t->done >= t->size) {
-        t->overran = true;
-        return 0;
-    }
-    t->out[t->done++] = pixels[0];
-    if (t->progress && t->done % PACKED_PROGRESS_STEP == 0) {
-        int percent = int(t->done * 100 / t->size);
-        if (percent >= t->last_percent + 2) {
-            t->last_percent = percent;
-            t->progress(percent);
-        }
-    }
-    return 0;
-}
+void report(void* context, int percent) { static_cast<Progress*>(context)->show(percent); }
 
 }  // namespace
 
@@ -60,18 +40,18 @@ int unpack_bytes(const uint8_t* data, size_t size, uint8_t** out, long* out_size
     uint8_t* buffer = static_cast<uint8_t*>(std::malloc(size_t(wanted)));
     if (!buffer) return PACKED_NO_MEMORY;
 
-    ByteTarget target{buffer, wanted, 0, false, 0, progress};
-    GifDescriptor d;
-    d.width = 1;
-    // One row more than promised, so that bytes beyond the size field reach the sink and show.
-    d.height = wanted < 0x7FFFFFFF ? int(wanted) + 1 : 0x7FFFFFFF;
-    d.line_sink = byte_sink;
-    d.sink_target = &target;
+    Progress shown{progress};
+    LzwProgress steps;
+    steps.report = progress ? report : nullptr;
+    steps.context = &shown;
     GifSource source = gif_memory_source(data + 4, size - 4);
-    int code_size = gif_source_byte(&source);
-    int result = code_size < 0 ? GIF_DATA_ENDED : decode_gif_image(&source, code_size, &d);
+    const int code_size = gif_source_byte(&source);
+    size_t written = 0;
+    int result = code_size < 0 ? GIF_DATA_ENDED
+                               : lzw_decode_to_buffer(&source, code_size, &g_tables, buffer, size_t(wanted), &written,
+                                                      progress ? &steps : nullptr);
     // Bytes the size field does not promise, or fewer than it does, mean the codes are damaged.
-    if (result != GIF_SUCCESS || target.done != wanted || target.overran) {
+    if (result != GIF_SUCCESS || written != size_t(wanted)) {
         std::free(buffer);
         return PACKED_DAMAGED;
     }
