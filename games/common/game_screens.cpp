@@ -43,7 +43,11 @@ void show_title_picture() {
         black_out_palette();
         set_pen(PEN_REPLACE, g_ui.dark_grey);
         clear_screen();
-        draw_centred_text(g_game.info->name, 120);
+        draw_panel(150, 90, 490, 170, "R");
+        draw_panel(158, 98, 482, 162, "sn");
+        draw_centred_text(g_game.info->name, 118);
+        set_pen(PEN_REPLACE, g_ui.black);
+        draw_text("(its title picture is missing)", 320 - 4 * 30, 140);
     }
     draw_panel(150, 392, 490, 452, "R");
     for (const TitleButton& b : kTitleButtons) draw_button(b.x, BUTTON_Y, BUTTON_W, BUTTON_H, 0, b.label);
@@ -192,6 +196,18 @@ void panel_message(const char* text) {
     if (text) draw_text(text, 18, QUIT_Y + 7);
 }
 
+void game_notice(const char* text) {
+    hide_pointer();
+    const int half = 4 * int(strlen(text)) + 24;
+    const int x1 = 320 - (half > 160 ? half : 160), x2 = 639 - x1;
+    draw_panel(x1, 200, x2, 290, "R");
+    draw_panel(x1 + 8, 208, x2 - 8, 282, "sn");
+    set_pen(PEN_REPLACE, g_ui.black);
+    draw_text(text, 320 - 4 * int(strlen(text)), 236);
+    draw_shadow_text("Click to go on", 320 - 4 * 14, 258);
+    wait_click_or_key();
+}
+
 void show_score_table(const ScoreTable& table, int highlight) {
     hide_pointer();
     draw_heading_panel(130, 90, 510, 390, "Best Scores");
@@ -220,12 +236,7 @@ void record_score(const PlayResult& result) {
     char name[SCORE_NAME_MAX + 1] = "";
     if (score_rank(table, result.score) >= 0 && ask_player_name(result.score, name)) {
         rank = insert_score(&table, name, result.score, result.level);
-        if (!save_score_table(g_game.score_path, table)) {
-            draw_heading_panel(150, 190, 490, 290, "The scores could not be saved.");
-            set_pen(PEN_REPLACE, g_ui.black);
-            draw_text("Click to go on", 264, 250);
-            wait_click_or_key();
-        }
+        if (!save_score_table(g_game.score_path, table)) game_notice("The best scores could not be saved.");
     }
     show_score_table(table, rank);
 }

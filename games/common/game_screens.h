@@ -5,7 +5,7 @@
 #include "games/common/score_table.h"
 
 struct PlayResult {
-    int score;
+    int score;  // -1 when nothing could be played
     int level;  // the level reached, from 1
 };
 
@@ -29,6 +29,9 @@ void draw_status(int level, int score, int lives);
 void draw_time_bar(int thousandths);
 // The message line at the foot of the panel.
 void panel_message(const char* text);
+// A notice in a panel over the middle of the Screen (text at y 236, centred); waits for a
+// click or a key.
+void game_notice(const char* text);
 // A best-score table over the current picture; waits for a click or a key.
 void show_score_table(const ScoreTable& table, int highlight);
 // After a game: the name for a new best score, the file updated, the table shown.

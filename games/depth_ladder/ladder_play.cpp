@@ -100,8 +100,7 @@ PlayResult play_depth_ladder() {
     BackgroundTile* round_tile = new (std::nothrow) BackgroundTile;
     if (!open_game_library(&library, colours) || !(canvas = new_depth_canvas()) ||
         !(pixels = new (std::nothrow) uint8_t[640 * CANVAS_HEIGHT]) || !round_tile) {
-        draw_message_bar("The backgrounds are missing.");
-        wait_click_or_key();
+        game_notice("The backgrounds are missing.");
         close_game_library(&library);
         delete[] canvas;
         delete round_tile;

@@ -111,8 +111,7 @@ PlayResult play_shape_seeker() {
     BackgroundTile* round_tile = new (std::nothrow) BackgroundTile;
     if (!open_game_library(&library, colours) || !(canvas = new_depth_canvas()) ||
         !(pixels = new (std::nothrow) uint8_t[640 * CANVAS_HEIGHT]) || !round_tile) {
-        draw_message_bar("The shapes or backgrounds are missing.");
-        wait_click_or_key();
+        game_notice("The shapes or backgrounds are missing.");
         close_game_library(&library);
         delete[] canvas;
         delete round_tile;
@@ -127,8 +126,9 @@ PlayResult play_shape_seeker() {
     while (!game.over && !quit) {
         const int level = game.level;
         if (!make_seeker_question(&random, *library.editor, library.background_count, level, PLAY_ROWS, &r.question)) {
-            draw_message_bar("Not enough shapes are installed.");
-            wait_click_or_key();
+            game_notice("Not enough shapes are installed.");
+            // Nothing was played: no table to show.
+            if (game.score == 0) game.score = -1;
             break;
         }
         for (Mark& m : r.marks) m = MARK_NONE;

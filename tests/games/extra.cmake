@@ -8,3 +8,8 @@ endforeach()
 target_compile_definitions(tests_games PRIVATE VTP_STARTER="${CMAKE_BINARY_DIR}/vantapolis-go")
 # The gallery's screenshot helpers (shots, the 8x8 text on them, program runs).
 target_sources(tests_games PRIVATE ${CMAKE_SOURCE_DIR}/tests/gallery/gallery_fixture.cpp)
+foreach(n 1 2)
+  if(TARGET vantapolis-game${n})
+    target_compile_definitions(tests_games PRIVATE VTP_GAME${n}="$<TARGET_FILE:vantapolis-game${n}>")
+  endif()
+endforeach()

@@ -77,9 +77,10 @@ std::string to_game(int tile_x) {
 }
 // The title again: the game menu, then back to the main menu and out.
 const char kBackAtGameMenu[] = "part 3\nwait 1000\nmove 639 479\nwait 100\nshot back\nclick 320 440\nwait 1000\n";
-// At a "click to go on": Esc ends the game; the name for the table, the table, Esc leaves.
+// At a "click to go on": Esc ends the game; the name for the table, the table, Esc leaves. The
+// last line is never reached: the game must end on its own, not by the script's end.
 const char kEndWithName[] = "key 27\nwait 1000\nshot name\ntype TESTER\nkey 13\nwait 500\nshot table\n"
-                            "click 320 200\nwait 1000\nkey 27\nwait 500\n";
+                            "click 320 200\nwait 1000\nkey 27\nwait 5000\nmove 0 0\n";
 
 using GamesThroughTheStarter = KitLibrary;
 
@@ -96,6 +97,7 @@ TEST_P(GamesThroughTheStarter, ShapeSeekerRightThenWrong) {
                                kEndWithName + kBackAtGameMenu + kLeaveTitle;
     const StarterRun r = run_through_starter(colours, script);
     ASSERT_EQ(r.result.status, 0) << r.result.err;
+    EXPECT_EQ(r.result.err.find("script ended"), std::string::npos) << "every program ends on its own";
 
     EXPECT_GT(picture_share(r.shot("title"), colours == 256 ? "D:\\VANTAPOL\\game1.gif" : "D:\\VANTAPOL\\game1v.gif"), 0.8);
     const Shot q = r.shot("q1");
@@ -131,6 +133,7 @@ TEST_P(GamesThroughTheStarter, DepthLadderRightThenWrong) {
                                kBackAtGameMenu + kLeaveTitle;
     const StarterRun r = run_through_starter(colours, script);
     ASSERT_EQ(r.result.status, 0) << r.result.err;
+    EXPECT_EQ(r.result.err.find("script ended"), std::string::npos) << "every program ends on its own";
 
     EXPECT_GT(picture_share(r.shot("title"), colours == 256 ? "D:\\VANTAPOL\\game2.gif" : "D:\\VANTAPOL\\game2v.gif"), 0.8);
     EXPECT_TRUE(shows_text(r.shot("q1"), "Score: 0", 416, 372, kInk, kPaper));
