@@ -134,7 +134,6 @@ TEST(DiscSongs, Song2wavRendersWhatThePlayerPlays) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("no song"), std::string::npos) << r.err;
     EXPECT_FALSE(host_file_exists(dir + "/bad.wav"));
-    std::system(("rm -rf '" + dir + "'").c_str());
 }
 
 }  // namespace
