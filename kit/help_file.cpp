@@ -107,6 +107,8 @@ The main menu has six tiles and a bar. Click one to go there:
 
 Click the banner at the top to play the title's music. A box says "Playing music..." while it plays; click anywhere to stop it. Music plays only when the sound system is set to Soundblaster in the options.
 
+Pressing Esc and then clicking anywhere on the main menu leaves the title at once, without the question.
+
 In a window, Alt+Enter switches between the window and full screen. Closing the window leaves the title as "Exit Vantapolis" does, and your settings are kept.
 ##END
 
@@ -127,7 +129,7 @@ When the gallery opens, pick a stereogram from the list "Select a stereogram..."
 
 - The sheaf of paper opens the print dialog (see "Printing").
 
-- The arrow at the right end takes you back to the main menu.
+- The button at the right end, a triangle over a bar, takes you back to the main menu.
 ##END
 
 ##6
@@ -155,7 +157,7 @@ The job goes to the printer port chosen in the options, LPT 1 to LPT 3. Unless y
 
 ##CENTRE When the printer is not ready
 
-If the printer cannot take the job (it is switched off, out of paper or off line), printing waits for it. Make the printer ready and the job goes on, or press Esc to stop. Nothing is lost: click "Print" again when the printer is ready.
+If the printer cannot take the job (it is switched off, out of paper or off line), printing waits for it, and the line at the bottom may say "Printer not ready. Press Esc to cancel.". Make the printer ready and the job goes on, or press Esc to stop. Nothing is lost: click "Print" again when the printer is ready.
 ##END
 
 ##7
@@ -219,7 +221,7 @@ A name without a drive goes into the OUT folder of the installation, C:\VANTINST
 ##9
 ##CENTRE Animations
 
-The animations are stereograms that move. They play in 16 colours, on a screen with a bar along the bottom.
+The animations are stereograms that move: a windmill, a racing car, a beating heart and more. They play in 16 colours, on a screen with a bar along the bottom.
 
 First pick an animation from the list "Select an animation...". It starts at once. In the bar, from left to right:
 
@@ -231,7 +233,7 @@ First pick an animation from the list "Select an animation...". It starts at onc
 
 - The two bars pause the animation; the triangle plays it again.
 
-- The arrow at the right end takes you back to the main menu.
+- The button at the right end, a triangle over a bar, takes you back to the main menu.
 
 While an animation plays, the mouse pointer stays in the bar.
 
@@ -241,15 +243,17 @@ A moving stereogram is harder to see than a still one. Pause it, find the shape,
 ##10
 ##CENTRE The jigsaw and the games
 
-The game menu has three tiles and a bar: the two games on the left and in the middle, the jigsaw on the right, and the bar to go back to the main menu.
+The game menu has three tiles and a bar: the games Shape Seeker and Depth Ladder, the jigsaw, and "Back" to the main menu.
 
 ##CENTRE The games
 
-The two games are programs of their own. When you choose one, Vantapolis closes and the game starts; when the game ends, Vantapolis comes back at the game menu. This needs the starter: start the title with vantapolis-go (./dev play does so). Without it, choosing a game ends the title.
+Shape Seeker shows a stereogram and four shapes: click the one it hides. Depth Ladder hides plateaus at different depths: click them from the nearest to the farthest. Both have levels, a score and lives, and keep a table of the ten best scores. After each round the hidden depth is shown as a picture of greys, so you learn to see it.
+
+The two games are programs of their own. When you choose one, Vantapolis closes and the game starts; when the game ends (Esc or its Quit button), Vantapolis comes back at the game menu. This needs the starter: start the title with vantapolis-go (./dev play does so). Without it, choosing a game ends the title.
 
 ##CENTRE The jigsaw
 
-Choose where to begin: at level 1, 5 or 9; the bar goes back. A stereogram of the gallery is cut into pieces: 12 pieces at levels 1 to 4, then 20, 30, 48 and, at levels 17 to 20, 80 pieces.
+Choose where to begin: at level 1, 5 or 9; "Back" goes back. A stereogram of the gallery is cut into pieces: 12 pieces at levels 1 to 4, then 20, 30, 48 and, at levels 17 to 20, 80 pieces.
 
 1. "Press mouse to shuffle the pieces...": click, and a few pieces change places. Each level shuffles more.
 
@@ -305,13 +309,17 @@ Without a sound device the title runs silently. Start it with --no-sound to keep
 
 The title can run straight from its disc, or be installed from the CD or from six floppy discs with the installer, vantapol-install. Start it with -f to install from floppies.
 
-1. Choose the display: VGA for 16 colours, SVGA for 256 colours. The installer recommends the one your screen can show.
+1. Choose the display: "VGA" for 16 colours or "SVGA" for 256 colours.
 
-2. Then set where to install from, the drive of the CD or floppies (the buttons A: to F:), and where to install to, a folder with its drive, such as C:\VANTAPOL. Choose the sound, then click "Install". "Cancel" leaves without installing.
+2. Set the drive to install from: the CD drive (D: at first) or the floppy drive (A: at first). Click one of the buttons A: to F:, or click the box beside "?:" and type the drive's letter.
 
-3. A floppy installation asks for each disc in turn. Put the disc in (on this computer: map the drive to the disc's folder) and click. Esc between two files ends the installation.
+3. "Path to install into:" is the folder to install to. Click it, type a path of up to 30 characters that begins with a drive, such as C:\VANTA.CD, and press Enter. A CD installation needs 3 MB of free space, a floppy installation 12 MB.
 
-When it has finished, start the title in the folder you installed to. A cancelled or failed installation writes no settings.
+4. Choose the sound, then click "Install". "Cancel" leaves without installing anything.
+
+5. A floppy installation asks "Please insert disc #2 and click mouse", and so on for each disc. Put the disc in (on this computer: put the disc's files in the folder of the drive) and click. Esc between two files ends the installation.
+
+When "Vantapolis has been installed" shows, click. Then start the title in the folder you installed to, for example with vantapolis-go --start=C:\VANTA.CD. A cancelled or failed installation writes no settings.
 ##END
 
 ##14
@@ -339,7 +347,7 @@ Every file is written beside the old one first and only then put in its place, s
 
 - "Could not load help text!": the help file, vantapol.hlp, is missing from the title disc.
 
-- The title says that its disc is missing: it could not find its pictures. Start it from the folder it was built or installed in, or install it again.
+- "The title disc was not found": the title could not find its pictures. It names the drive it looked on; map the folder that holds the disc to it, for example with --drive=D:FOLDER, or install the title again.
 
 - No window opens: the title says so and names --headless, the way to run it without a window.
 
