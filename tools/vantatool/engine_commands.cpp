@@ -99,13 +99,18 @@ int run_render(int argc, char** argv) {
 
     const std::vector<uint8_t> gif = read_whole_file(paths[0]);
     int width = 0, height = 0;
-    if (gif.empty() || !gif_size_in_memory(gif.data(), gif.size(), &width, &height)) {
-        std::fprintf(stderr, "render: %s is not a GIF file\n", paths[0]);
+    const bool is_gif = !gif.empty() && gif_size_in_memory(gif.data(), gif.size(), &width, &height);
+    // Depth in PNG or BMP is its brightness; the editor's depth values are its top six bits.
+    DepthPicture depth;
+    std::string error;
+    if (!is_gif && !depth_picture_from_bytes(gif, &depth, &error)) {
+        std::fprintf(stderr, "render: %s is not a GIF, BMP or PNG file\n", paths[0]);
         return 1;
     }
+    if (!is_gif) width = depth.width, height = depth.height;
     if (width > DEPTH_MAP_WIDTH || height > DEPTH_MAP_HEIGHT) {
-        std::fprintf(stderr, "render: %s is %d x %d; a depth picture is at most %d x %d\n", paths[0], width, height,
-                     DEPTH_MAP_WIDTH, DEPTH_MAP_HEIGHT);
+        std::fprintf(stderr, "render: %s is %d x %d; a depth picture is at most %d x %d (or use --method=symmetric)\n",
+                     paths[0], width, height, DEPTH_MAP_WIDTH, DEPTH_MAP_HEIGHT);
         return 1;
     }
     // An empty depth map with the object pasted at its top left, as the editor pastes objects.
@@ -113,11 +118,24 @@ int run_render(int argc, char** argv) {
     map_buffer[0] = DEPTH_MAP_WIDTH & 255, map_buffer[1] = DEPTH_MAP_WIDTH >> 8;
     map_buffer[2] = DEPTH_MAP_HEIGHT & 255, map_buffer[3] = DEPTH_MAP_HEIGHT >> 8;
     uint8_t* canvas = map_buffer.data() + DEPTH_MAP_HEADER_BYTES;
-    const int result = colours == 16 ? paste_gif_object16(gif.data(), gif.size(), canvas, DEPTH_MAP_HEIGHT, 0, 0)
-                                     : paste_gif_object(gif.data(), gif.size(), canvas, DEPTH_MAP_HEIGHT, 0, 0);
-    if (result) {
-        std::fprintf(stderr, "render: GIF reading failed with code %d\n", result);
-        return 1;
+    if (is_gif) {
+        const int result = colours == 16 ? paste_gif_object16(gif.data(), gif.size(), canvas, DEPTH_MAP_HEIGHT, 0, 0)
+                                         : paste_gif_object(gif.data(), gif.size(), canvas, DEPTH_MAP_HEIGHT, 0, 0);
+        if (result) {
+            std::fprintf(stderr, "render: GIF reading failed with code %d\n", result);
+            return 1;
+        }
+    } else {
+        for (int y = 0; y < height; ++y) {
+            uint8_t values[DEPTH_MAP_WIDTH] = {};
+            for (int x = 0; x < width; ++x) {
+                const int v = depth.depth[static_cast<size_t>(y) * width + x] >> 10;
+                values[x] = static_cast<uint8_t>(colours == 16 ? (v >> 2) & 15 : v);
+            }
+            uint8_t* row = canvas + static_cast<size_t>(y) * depth_map_row_bytes(colours);
+            if (colours == 16) pack_planar_row(row, values, DEPTH_MAP_WIDTH);
+            else std::memcpy(row, values, DEPTH_MAP_WIDTH);
+        }
     }
 
     static BackgroundTile tile;
@@ -202,6 +220,10 @@ int run_reveal(int argc, char** argv) {
     IndexedPicture image;
     std::string error;
     const std::vector<uint8_t> bytes = read_whole_file(paths[0]);
+    if (bytes.empty()) {
+        std::fprintf(stderr, "reveal: cannot read %s\n", paths[0]);
+        return 1;
+    }
     const bool png = bytes.size() >= 8 && !std::memcmp(bytes.data(), "\x89PNG", 4);
     if (!png && !(bytes.size() >= 2 && bytes[0] == 'B' && bytes[1] == 'M')) {
         std::fprintf(stderr, "reveal: %s is not an uncompressed 8-bit or 4-bit BMP, nor a PNG\n", paths[0]);
@@ -248,8 +270,27 @@ int run_reveal(int argc, char** argv) {
 }  // namespace
 
 const VantatoolCommand kEngineCommands[] = {
-    {"render", "DEPTH.gif TILE OUT.bmp [--colours 16]",
-     "render a depth GIF (0..63, up to 520 x 446) over a background tile into the editor's stereogram", run_render},
-    {"reveal", "IN.bmp OUT.bmp [--min-period N] [--max-period M]",
-     "show a stereogram's hidden depth as a grey picture, nearer brighter (periods 56..120 by default)", run_reveal},
+    {"render", "DEPTH TILE OUT [--colours 16] | DEPTH (TEXTURE | --dots[=COLOURS]) OUT --method=symmetric [...]",
+     "render a depth picture into a stereogram, written as BMP or PNG by OUT's extension.\n"
+     "      Classic (the default): the editor's engine, byte for byte; DEPTH a GIF of values 0..63, or a PNG\n"
+     "      or BMP whose brightness is the depth, up to 520 x 446; TILE a background tile (.btm, or .bmp\n"
+     "      with --colours 16); the picture is 640 x 446.\n"
+     "      --method=symmetric: each point of DEPTH (GIF, BMP or PNG, 8- or 16-bit grey, up to 8192 x 8192;\n"
+     "      brighter is nearer) links the two pixels its eyes see it through, points hidden from either eye\n"
+     "      link nothing; the picture has DEPTH's size. TEXTURE: GIF, BMP, PNG or .btm of any size, tiled\n"
+     "      from the top left; or --dots[=COLOURS] random dots (2 by default) from --seed N (1).\n"
+     "      --oversample N (4): separations found in 1/N-pixel steps; --dpi N (96); --eye-separation MM\n"
+     "      (63.5); --depth-of-field F (1/3: the nearest depth stands out this fraction of the way from\n"
+     "      the far plane to the screen); --cross for cross-eyed viewing. The defaults give 120 pixels\n"
+     "      between far pixels and 96 between near ones.",
+     run_render},
+    {"reveal", "IN OUT [--min-period N] [--max-period M] [--sub-pixel] [--threads N]",
+     "show a stereogram's hidden depth as a grey picture, nearer brighter; IN a BMP (8 or 4 bits) or PNG,\n"
+     "      up to 8192 x 8192; OUT a PNG when its name ends in .png, else a BMP. Periods from any maker that\n"
+     "      lie in N..M (56..120 by default, at most 1024 of them, below the width). --sub-pixel: periods\n"
+     "      between whole pixels from how neighbouring periods mix (for smooth surfaces such as\n"
+     "      --method=symmetric draws). Every core unless --threads N (0). Cost: width x height x periods\n"
+     "      searched, 1 to 3 ns each on one core, shared among the cores; so at most 8192 x 8192 x 1024\n"
+     "      (about 3 minutes of one core). 4096 x 4096 with the default range: 2 to 5 s of one core.",
+     run_reveal},
     {nullptr, nullptr, nullptr, nullptr}};
