@@ -20,7 +20,7 @@
 
 namespace {
 
-enum { MEDIAN_RADIUS = 2, EDGE_REACH = 4, MAX_REACH = 3 };
+enum { MEDIAN_RADIUS = 2, EDGE_REACH = 4, MAX_REACH = 3, AMBIGUOUS_SPREAD = 2 };
 
 // One row's working storage. The match rows keep, for the rows a band of rows can reach, which
 // pixels equal the pixel each period to their left, as bits (bit x of a row of 64-bit words).
@@ -28,6 +28,7 @@ struct RowWork {
     int width = 0, periods = 0, height = 0, words = 0;
     int slots = 0;  // rows of matches kept, a ring
     std::vector<uint16_t> best_left, best_right, score_left, score_right, chosen, filtered;
+    std::vector<uint16_t> strong_lo, strong_hi;  // the shortest and longest period of a strong run through each column
     std::vector<uint8_t> classes;  // one row's colour classes, padded for eight-byte reads
     std::vector<uint64_t> matches, joined, bridged;
     int slot_row[4 * MAX_REACH + 1];  // the picture row each slot holds, -1 for none
@@ -39,7 +40,8 @@ struct RowWork {
         slots = 4 * reach + 1;
         const size_t row = static_cast<size_t>(w);
         try {
-            for (auto* v : {&best_left, &best_right, &score_left, &score_right, &chosen, &filtered}) v->assign(row, 0);
+            for (auto* v : {&best_left, &best_right, &score_left, &score_right, &chosen, &filtered, &strong_lo, &strong_hi})
+                v->assign(row, 0);
             classes.assign(row + 16, 0);
             matches.assign(static_cast<size_t>(slots) * n * words, 0);
             joined.assign(static_cast<size_t>(words) + 1, 0);
@@ -122,8 +124,9 @@ Thresholds thresholds_for(const uint8_t* pixels, long count, const uint8_t* same
 // The best run through each column looking left (pairs (x - p, x)) and looking right (pairs
 // (x, x + p)); ties go to the longer period, so a doubt never makes a pixel nearer.
 void clear_winners(RowWork& work) {
-    for (auto* v : {&work.score_left, &work.score_right, &work.best_left, &work.best_right})
+    for (auto* v : {&work.score_left, &work.score_right, &work.best_left, &work.best_right, &work.strong_hi})
         std::fill(v->begin(), v->end(), 0);
+    std::fill(work.strong_lo.begin(), work.strong_lo.end(), 65535);
 }
 
 // Bit x of the result: bit x - d of bits (d may be negative), across word edges.
@@ -193,7 +196,9 @@ void find_runs_and_pick(const uint64_t* const* band, int band_rows, int min_peri
             const int count = bits_between(m, from, to);
             if (count >= t.weak) {
                 const uint16_t score = static_cast<uint16_t>(std::min(count, 65535));
+                const bool strong = count >= t.strong;
                 for (int x = from; x < to; ++x) {
+                    if (strong) work.strong_lo[x] = std::min(work.strong_lo[x], period), work.strong_hi[x] = period;
                     if (score >= score_left[x]) score_left[x] = score, best_left[x] = period;
                     const int back = x - p;
                     if (score >= score_right[back]) score_right[back] = score, best_right[back] = period;
@@ -209,7 +214,14 @@ void choose_periods(const uint8_t* row, const uint8_t* same, int max_period, con
     uint16_t* chosen = work.chosen.data();
     for (int x = 0; x < w; ++x) {
         chosen[x] = 0;
-        if (work.score_left[x] >= t.strong) chosen[x] = work.best_left[x];
+        // Strong runs at clearly different periods through one column (a smooth part of a
+        // pattern matches at many) leave it to be settled from its neighbours, towards the farther.
+        if (work.score_left[x] >= t.strong && work.strong_hi[x] - work.strong_lo[x] <= AMBIGUOUS_SPREAD)
+            chosen[x] = work.best_left[x];
+        // In the first repeat, a pixel's partner lies only to its right: a farther period seen
+        // there outweighs a nearer one that only a pattern's own likeness can give to its left.
+        if (chosen[x] && x < max_period && work.score_right[x] >= t.strong)
+            chosen[x] = std::max(chosen[x], work.best_right[x]);
     }
     // Shorter runs are taken where they continue, within one period, a surface already found
     // beside them, and lie between the surfaces on both sides of the gap: the narrow rings of a
