@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <vector>
 
 void sub_pixel_periods(const uint16_t* periods, int width, int height, int from, int to, uint32_t* fine) {
     for (int y = std::max(0, from); y < std::min(to, height); ++y) {
@@ -28,12 +29,23 @@ void sub_pixel_periods(const uint16_t* periods, int width, int height, int from,
 }
 
 void fine_periods_to_grey(const uint32_t* fine, long count, uint8_t* grey) {
-    uint32_t lo = 0xFFFFFFFFu, hi = 0;
+    // Stretched between the 0.2nd and 99.8th percentile of the known periods, so that a few
+    // strays at either end do not flatten the rest.
+    std::vector<uint32_t> known;
     for (long i = 0; i < count; ++i)
-        if (fine[i]) lo = std::min(lo, fine[i]), hi = std::max(hi, fine[i]);
+        if (fine[i]) known.push_back(fine[i]);
+    uint32_t lo = 0, hi = 0;
+    if (!known.empty()) {
+        const size_t a = known.size() / 500, b = known.size() - 1 - known.size() / 500;
+        std::nth_element(known.begin(), known.begin() + long(a), known.end());
+        lo = known[a];
+        std::nth_element(known.begin(), known.begin() + long(b), known.end());
+        hi = known[b];
+    }
     for (long i = 0; i < count; ++i) {
+        const uint32_t f = std::min(std::max(fine[i], lo), hi);
         if (!fine[i]) grey[i] = 0;
         else if (hi == lo) grey[i] = 128;
-        else grey[i] = static_cast<uint8_t>(48 + (207ull * (hi - fine[i]) + (hi - lo) / 2) / (hi - lo));
+        else grey[i] = static_cast<uint8_t>(48 + (207ull * (hi - f) + (hi - lo) / 2) / (hi - lo));
     }
 }
