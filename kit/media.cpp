@@ -68,6 +68,13 @@ const char kGo2Bat[] =
     "rem     vantapol --start=C:\\VANTA.CD -resume\n"
     "echo Back to the game menu with:  vantapol --start=C:\\VANTA.CD -resume\n";
 
+std::string game_stand_in(int n) {
+    return "Vantapolis outside game " + std::to_string(n) + "\n\nThis file stands for the title's " +
+           (n == 1 ? "first" : "second") + " outside game. On this computer the game is the program\n" +
+           "`vantapolis-game" + std::to_string(n) + "`, which the starter `vantapolis-go` runs when the game menu\n" +
+           "hands over to it, bringing the title back afterwards.\n";
+}
+
 std::string g_floppies;
 
 void make_dirs(const std::string& path) {
@@ -160,6 +167,12 @@ int make_media() {
     ok &= disc_write_text("read.me", kReadMe);
     ok &= disc_write_text("go.bat", kGoBat);
     ok &= disc_write_text("go2.bat", kGo2Bat);
+    // The games' own part of the kit may bring program files of its own; those stay.
+    for (int n = 1; n <= 2; ++n) {
+        const std::string name = "game" + std::to_string(n) + ".exe";
+        struct stat st;
+        if (stat(disc_host_path(name).c_str(), &st) != 0) ok &= disc_write_text(name, game_stand_in(n));
+    }
     if (!g_floppies.empty()) ok &= make_floppies();
     return ok;
 }

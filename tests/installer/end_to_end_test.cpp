@@ -60,9 +60,25 @@ void expect_title_runs(InstallRun& t, const std::string& start, const std::strin
     EXPECT_GT(picture_match(t.shot("stereogram"), read_gif_file(grams + "/" + stem + ".gif"), 0, 445), 0.98) << stem;
 }
 
+// Entries of the types given are the disc's files byte for byte; those of the types absent are
+// not installed (S, G and B in 16 colours land in the "16" folders, checked on their own).
+void expect_installed_as_on_disc(const std::string& home, const std::string& cd, const char* installed,
+                                 const char* absent) {
+    for (const char* entry : flop_flist) {
+        std::string rel = entry_path(entry);
+        for (char& c : rel)
+            if (c == '\\') c = '/';
+        if (std::strchr(installed, entry_type(entry))) {
+            EXPECT_EQ(read_bytes(home + "/" + rel), read_bytes(cd + "/VANTAPOL/" + rel)) << entry;
+        } else if (std::strchr(absent, entry_type(entry))) {
+            EXPECT_FALSE(host_file_exists(home + "/" + rel)) << entry;
+        }
+    }
+}
+
 TEST(EndToEnd, CdInstallationRunsFromTheCd) {
     InstallRun t("e2e-cd");
-    const std::string cd = complete_cd(t.root);
+    const std::string cd = cd_image();
     std::string script = std::string(kChooseSvga) + kInstall + "wait 5000\nshot installed\nclick 320 240\nwait 500\n";
     RunResult r = t.install(script, {"--drive=D:" + cd});
     ASSERT_EQ(r.status, 1) << r.err;
@@ -83,8 +99,8 @@ TEST(EndToEnd, CdInstallationRunsFromTheCd) {
 
 TEST(EndToEnd, FloppyInstallationIn256Colours) {
     InstallRun t("e2e-fl256");
-    const std::string floppies = complete_floppies(t.root);
-    const std::string cd = complete_cd(t.root);
+    const std::string floppies = std::string(VTP_BINARY_DIR) + "/floppies";
+    const std::string cd = cd_image();
     std::string script = std::string(kChooseSvga);
     script += click_at(176, 225, 200);
     for (int i = 0; i < 11; ++i) script += "key 8\n";
@@ -95,12 +111,8 @@ TEST(EndToEnd, FloppyInstallationIn256Colours) {
     EXPECT_TRUE(text_at(t.shot("installed"), "Vantapolis has been installed", 320 - 4 * 29, 200));
     const std::string home = t.on_c("VANTA.FL");
     EXPECT_NE(read_bytes(home + "/vantapol.cfg").find("MEDIA = 0"), std::string::npos);
-    // Unpacked files are the disc's own; the 16-colour variants and palettes stay behind.
-    for (const char* rel : {"vantapol.exe", "cyo/cyob03m.btm", "cyo/menu_2.dat", "ograms/pretty.gif",
-                            "bitmaps/mainmenu.gif", "ggrams/digital.gif", "read.me"})
-        EXPECT_EQ(read_bytes(home + "/" + rel), read_bytes(cd + "/VANTAPOL/" + rel)) << rel;
-    for (const char* rel : {"cyo/cyob02v.btm", "ograms16/country.pal", "ograms16/pretty.gif", "bitmap16/mainmenu.gif"})
-        EXPECT_FALSE(host_file_exists(home + "/" + rel)) << rel;
+    // Every file is the disc's own, copied or unpacked; the 16-colour variants and palettes stay behind.
+    expect_installed_as_on_disc(home, cd, "CUWSGB", "QV");
     // Nothing comes from a CD: D: is an empty drive.
     make_folders(t.root + "/EMPTY");
     expect_title_runs(t, "C:\\VANTA.FL", t.root + "/EMPTY", home + "/bitmaps", home + "/ograms");
@@ -108,16 +120,13 @@ TEST(EndToEnd, FloppyInstallationIn256Colours) {
 
 TEST(EndToEnd, FloppyInstallationIn16ColoursConvertsThePictures) {
     InstallRun t("e2e-fl16");
-    const std::string floppies = complete_floppies(t.root);
-    const std::string cd = complete_cd(t.root);
+    const std::string floppies = std::string(VTP_BINARY_DIR) + "/floppies";
+    const std::string cd = cd_image();
     RunResult r = t.install(floppy_script(floppies, kChooseVga), {"-f", "--drive=A:" + floppies + "/disc1"});
     ASSERT_EQ(r.status, 1) << r.err;
     const std::string home = t.on_c("VANTA.3D");
     EXPECT_NE(read_bytes(home + "/vantapol.cfg").find("SVGA = NO"), std::string::npos);
-    for (const char* rel : {"cyo/cyob02v.btm", "cyo/menu_5v.dat", "vantapol.exe"})
-        EXPECT_EQ(read_bytes(home + "/" + rel), read_bytes(cd + "/VANTAPOL/" + rel)) << rel;
-    for (const char* rel : {"cyo/cyob03m.btm", "ograms/pretty.gif", "ggrams/digital.gif", "bitmaps/loader.gif"})
-        EXPECT_FALSE(host_file_exists(home + "/" + rel)) << rel;
+    expect_installed_as_on_disc(home, cd, "CUQV", "WSGB");
     // Every picture: the disc's 256-colour one dithered onto its palette, the palette first in the table.
     int pictures = 0;
     for (const char* entry : flop_flist) {

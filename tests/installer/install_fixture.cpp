@@ -2,13 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <iostream>
-
-#include "installer/manifest.h"
-#include "installer/packed_file.h"
 #include "pictures/gif_reader.h"
-#include "platform/dos.h"
 #include "platform/font8x8.h"
 #include "support/headless_host.h"
 
@@ -32,59 +26,6 @@ const Colour kBlack = shown(0, 0, 0), kWhite = shown(255, 255, 255), kLightGrey 
 
 std::string cd_image() { return std::string(VTP_BINARY_DIR) + "/disc"; }
 std::string floppy_image(int disc) { return std::string(VTP_BINARY_DIR) + "/floppies/disc" + std::to_string(disc); }
-
-namespace {
-
-std::string host_form(std::string dos_path) {
-    for (char& c : dos_path)
-        if (c == '\\') c = '/';
-    return dos_path;
-}
-
-void copy_tree(const std::string& from, const std::string& to) {
-    std::error_code e;
-    std::filesystem::create_directories(to, e);
-    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive, e);
-}
-
-void stand_in(const std::string& host, const std::string& name, bool packed) {
-    make_folders(host.substr(0, host.rfind('/')));
-    const std::string text = "stand-in for " + name + "\r\n";
-    if (!packed) {
-        write_bytes(host, text);
-    } else if (DosFile* f = dos_open_host(host.c_str(), "wb")) {
-        write_packed_file(reinterpret_cast<const uint8_t*>(text.data()), long(text.size()), f);
-        dos_close(f);
-    }
-    std::cerr << "media: stand-in for " << name << "\n";
-}
-
-}  // namespace
-
-std::string complete_cd(const std::string& root) {
-    const std::string cd = root + "/CD";
-    copy_tree(cd_image(), cd);
-    for (const char* entry : cd_flist) {
-        const std::string host = cd + "/VANTAPOL/" + host_form(entry_path(entry));
-        if (!host_file_exists(host)) stand_in(host, entry_path(entry), false);
-    }
-    return cd;
-}
-
-std::string complete_floppies(const std::string& root) {
-    const std::string all = root + "/FLOPPIES";
-    copy_tree(std::string(VTP_BINARY_DIR) + "/floppies", all);
-    for (const char* entry : flop_flist) {
-        const char type = entry_type(entry);
-        const bool packed = type == 'U' || type == 'W' || type == 'Q' || type == 'I';
-        char name[128];
-        if (packed) packed_name(entry_path(entry), name, sizeof name);
-        else std::snprintf(name, sizeof name, "%s", entry_path(entry));
-        const std::string host = all + "/disc" + std::to_string(entry_disc(entry)) + "/vantapol/" + host_form(name);
-        if (!host_file_exists(host)) stand_in(host, name, packed);
-    }
-    return all;
-}
 
 Colour Screenshot::at(int x, int y) const {
     size_t i = (size_t(y) * width + x) * 3;

@@ -10,12 +10,6 @@
 std::string cd_image();                 // build/disc (holds VANTAPOL\)
 std::string floppy_image(int disc);     // build/floppies/discN (holds vantapol\)
 
-// Copies of the media under root, with a small stand-in for every file a manifest names that
-// the kit has not made (files of other parts of the title may not be there yet); the names of
-// those filled in go to standard error.
-std::string complete_cd(const std::string& root);
-std::string complete_floppies(const std::string& root);  // holds disc1 .. disc6
-
 struct Colour {
     int r, g, b;
     bool operator==(const Colour& o) const { return r == o.r && g == o.g && b == o.b; }

@@ -36,7 +36,6 @@ TEST_P(InstallSpace, FreeSpaceIsCheckedForTheMedia) {
     if (p.floppy) args.push_back("-f");
     std::string script = std::string(kChooseSvga) + kInstall + "wait 2000\nshot after\n" + click_at(320, 240);
     script += "wait 500\n" + std::string(kCancel);
-    args.push_back("--drive=D:" + complete_cd(t.root));
     RunResult r = t.install(script, args);
     EXPECT_EQ(r.status, 1) << r.err;
     const std::string folder = p.floppy ? "VANTA.3D" : "VANTA.CD";
@@ -106,7 +105,7 @@ TEST(Installation, ExistingDestinationIsDeletedOnYesAndKeptOnNo) {
     write_bytes(t.on_c("VANTA.CD/OLD/STALE.TXT"), "old");
     std::string script = std::string(kChooseSvga) + kInstall + "wait 300\n" + click_at(390, 249);  // No
     script += kInstall + std::string("wait 300\n") + kYes + "wait 3000\nshot done\n" + click_at(320, 240);
-    RunResult r = t.install(script, {"--drive=D:" + complete_cd(t.root)});
+    RunResult r = t.install(script);
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_FALSE(host_file_exists(t.on_c("VANTA.CD/OLD")));
     EXPECT_TRUE(host_file_exists(t.on_c("VANTA.CD/vantapol.cfg")));
