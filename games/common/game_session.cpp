@@ -60,6 +60,8 @@ int start_game(const GameInfo& info, int argc, const char* const* argv) {
              info.score_file);
     load_settings();
     g_game.colours = g_settings.svga == 1 ? 256 : 16;
+    // --colours chooses the display for this run, as it does for the title the starter ran.
+    if (host_options().colours) g_game.colours = host_options().colours;
     move_to_title_folder();
 
     sound_set_up();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,30 @@ TEST(GamesWithout, PacksShapeSeekerSaysSoAndDepthLadderPlays) {
                 r.disc);
     ASSERT_EQ(res.status, 0) << res.err;
     EXPECT_TRUE(shows_text(r.shot("ladder"), "3 plateaus are hidden.", 18, 453, kInk, kPaper));
+}
+
+// The colours a shot shows.
+size_t colours_shown(const Shot& s) {
+    std::set<int> seen;
+    for (int y = 0; y < s.height; ++y)
+        for (int x = 0; x < s.width; ++x) {
+            const Rgb c = s.at(x, y);
+            seen.insert(c.r << 16 | c.g << 8 | c.b);
+        }
+    return seen.size();
+}
+
+TEST(GamesColours, TheHostOptionChoosesTheDisplayForTheRun) {
+    if (!host_file_exists(kKitDisc + "/VANTAPOL/game2v.gif")) GTEST_SKIP() << "no kit disc in the build";
+    GameRun r(kSettings256);
+    const std::string script = "wait 500\nshot title\nkey 27\nwait 5000\nmove 0 0\n";
+    RunResult res = r.run(VTP_GAME2, script, kKitDisc);
+    ASSERT_EQ(res.status, 0) << res.err;
+    EXPECT_GT(colours_shown(r.shot("title")), 16u) << "as vantapol.cfg says";
+    res = r.run(VTP_GAME2, script, kKitDisc, {"--colours=16"});
+    ASSERT_EQ(res.status, 0) << res.err;
+    EXPECT_LE(colours_shown(r.shot("title")), 16u);
+    EXPECT_EQ(read_bytes(r.c + "/VANTINST/vantapol.cfg"), kSettings256) << "the settings keep their own choice";
 }
 
 // The loudest sample of a WAV file's data (16-bit), 0 for silence or no file.
