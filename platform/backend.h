@@ -1,5 +1,6 @@
 // What the host core asks of a backend. Only the backends know SDL or the script.
 #pragma once
+#include <cstddef>
 
 struct HostOptions;
 
@@ -15,6 +16,9 @@ struct Backend {
 
 const Backend& backend_sdl();
 const Backend& backend_headless();
+// The headless script's parser on its own (fuzzing): how many commands the text makes, or -1
+// when a line cannot be read (reported on stderr, as a run would).
+int headless_parse_script(const char* text, size_t size);
 
 // The input state the backends feed and the mouse driver and keyboard read.
 void host_input_set_position(int x, int y);   // Screen pixels, before the driver's limits

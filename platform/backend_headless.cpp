@@ -260,3 +260,9 @@ const Backend& backend_headless() {
                               present_headless, now_headless, wait_headless};
     return b;
 }
+
+int headless_parse_script(const char* text, size_t size) {
+    std::vector<Command> commands;
+    if (!parse_script(std::string(text, size), &commands)) return -1;
+    return static_cast<int>(commands.size());
+}
