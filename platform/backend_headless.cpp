@@ -263,6 +263,6 @@ const Backend& backend_headless() {
 
 int headless_parse_script(const char* text, size_t size) {
     std::vector<Command> commands;
-    if (!parse_script(std::string(text, size), &commands)) return -1;
+    if (!parse_script(std::string(text, size), 1, &commands)) return -1;
     return static_cast<int>(commands.size());
 }
