@@ -29,7 +29,8 @@ int dither_to_palette(uint8_t* raster, int width, int height, const Palette& sou
                       void (*progress)(int percent)) {
     // The error rows hold 640 entries; a wider picture has no place in them.
     if (!raster || width < 1 || width > DITHER_MAX_WIDTH || height < 1) return 0;
-    static int rows[2][3][DITHER_MAX_WIDTH];
+    // Per thread: the content kit converts several pictures at once.
+    static thread_local int rows[2][3][DITHER_MAX_WIDTH];
     std::memset(rows, 0, sizeof rows);
     int (*this_row)[DITHER_MAX_WIDTH] = rows[0];
     int (*next_row)[DITHER_MAX_WIDTH] = rows[1];

@@ -81,7 +81,7 @@ void add_torus(DepthScene& s, float cx, float cy, float rx, float ry, float tube
             float u = (x + 0.5f - cx) / rx, v = (y + 0.5f - cy) / ry;
             float rr = std::sqrt(u * u + v * v);
             // Distance from the ring's centre line, measured in pixels along the radius.
-            float scale_r = rr > 1e-4f ? std::hypot(u * rx, v * ry) / rr : std::min(rx, ry);
+            float scale_r = rr > 1e-4f ? distance_of(u * rx, v * ry) / rr : std::min(rx, ry);
             float d = std::fabs(rr - 1) * scale_r;
             if (d <= tube) put(s, x, y, base + height * std::sqrt(1 - (d / tube) * (d / tube)), colour);
         }
@@ -95,7 +95,7 @@ void add_rod(DepthScene& s, Pt a, Pt b, float r, float base, float height, Rgb c
         for (int x = (int)x0; x <= (int)x1; ++x) {
             float px = x + 0.5f, py = y + 0.5f;
             float t = l2 > 0 ? std::clamp(((px - a.x) * dx + (py - a.y) * dy) / l2, 0.f, 1.f) : 0;
-            float d = std::hypot(px - (a.x + t * dx), py - (a.y + t * dy));
+            float d = distance_of(px - (a.x + t * dx), py - (a.y + t * dy));
             if (d <= r) put(s, x, y, base + height * std::sqrt(1 - (d / r) * (d / r)), colour);
         }
 }

@@ -2,7 +2,11 @@
 // second pictures, and the 16-colour pictures made as the installer makes them.
 #include "kit/gallery.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -52,7 +56,8 @@ int write_16(const std::string& folder16, const std::string& stem, const Image& 
 int write_stereogram(const GalleryEntry& e, const std::vector<uint8_t>& depth) {
     Image pattern = render_pattern(gallery_pattern(e.pattern));
     Indexed tile = tile_256(pattern);
-    static BackgroundTile bt;
+    auto bt_block = std::make_unique<BackgroundTile>();
+    BackgroundTile& bt = *bt_block;
     bt.colours = 256;
     bt.palette = tile.palette;
     for (int y = 0; y < TILE_HEIGHT; ++y)
@@ -66,7 +71,7 @@ int write_stereogram(const GalleryEntry& e, const std::vector<uint8_t>& depth) {
     return ok;
 }
 
-int write_second(const GalleryEntry& e, const DepthScene& s) {
+int write_second(const GalleryEntry& e, const DepthScene& s, Image* sheet_picture) {
     Image img(kWidth, kHeight);
     const int ox = (kWidth - SCENE_W) / 2;
     Rgb top = e.plane_top, bottom = e.plane_bottom;
@@ -77,31 +82,53 @@ int write_second(const GalleryEntry& e, const DepthScene& s) {
     Indexed a = quantize(img, 256, interface_greys(), 0.45f);
     int ok = disc_write_gif("ggrams\\" + e.stem + ".gif", a.px.data(), a.palette, kWidth, kHeight);
     preview_indexed("ggrams_" + e.stem + ".png", a.px.data(), kWidth, kHeight, a.palette);
-    if (previews_wanted()) g_second_sheet.add(indexed_to_image(a.px.data(), kWidth, kHeight, a.palette));
+    if (previews_wanted()) *sheet_picture = indexed_to_image(a.px.data(), kWidth, kHeight, a.palette);
     ok &= write_16("ggrams16", e.stem, img, a.px, a.palette);
     return ok;
 }
 
+// What one entry gives: its files are written by the thread that made it, the index line and
+// the contact sheets afterwards in the list's order.
+struct Made {
+    int ok = 1;
+    std::vector<uint8_t> depth;
+    Image second;
+};
+
+void make_entry(const GalleryEntry& e, Made* m) {
+    DepthScene s(SCENE_W, SCENE_H);
+    e.model(s);
+    m->depth = depth_values(s);
+    m->ok &= write_stereogram(e, m->depth);
+    Palette greys{};
+    for (int i = 0; i < 64; ++i) greys.rgb[i][0] = greys.rgb[i][1] = greys.rgb[i][2] = 4 * i;
+    m->ok &= side_write_gif(e.stem + ".gif", m->depth.data(), greys, SCENE_W, SCENE_H);
+    if (e.second) m->ok &= write_second(e, s, &m->second);
+}
 
 }  // namespace
 
 int make_gallery() {
+    const std::vector<GalleryEntry> entries = gallery_entries();
+    std::vector<Made> made(entries.size());
+    // Each picture is its own work: they are shared out among the processors.
+    std::atomic<size_t> next{0};
+    const size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 16);
+    std::vector<std::thread> workers;
+    for (size_t t = 0; t < std::min(threads, entries.size()); ++t)
+        workers.emplace_back([&] {
+            for (size_t i; (i = next++) < entries.size();) make_entry(entries[i], &made[i]);
+        });
+    for (std::thread& w : workers) w.join();
+
     int ok = 1;
     std::string index;
-    for (const GalleryEntry& e : gallery_entries()) {
-        DepthScene s(SCENE_W, SCENE_H);
-        e.model(s);
-        std::vector<uint8_t> depth = depth_values(s);
-        ok &= write_stereogram(e, depth);
-        {
-            Palette greys{};
-            for (int i = 0; i < 64; ++i) greys.rgb[i][0] = greys.rgb[i][1] = greys.rgb[i][2] = 4 * i;
-            ok &= side_write_gif(e.stem + ".gif", depth.data(), greys, SCENE_W, SCENE_H);
-        }
-        if (e.second) ok &= write_second(e, s);
+    for (size_t k = 0; k < entries.size(); ++k) {
+        const GalleryEntry& e = entries[k];
+        ok &= made[k].ok;
         if (previews_wanted()) {
-            std::vector<uint8_t> grey(depth.size());
-            for (size_t i = 0; i < depth.size(); ++i) grey[i] = depth[i];
+            if (e.second) g_second_sheet.add(made[k].second);
+            const std::vector<uint8_t>& grey = made[k].depth;
             Palette greys{};
             for (int i = 0; i < 64; ++i) greys.rgb[i][0] = greys.rgb[i][1] = greys.rgb[i][2] = 4 * i;
             preview_indexed("depth_" + e.stem + ".png", grey.data(), SCENE_W, SCENE_H, greys);

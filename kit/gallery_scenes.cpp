@@ -198,7 +198,7 @@ void battle(DepthScene& s) {
     add_relief(s, mk(shield), 14, 24, PROFILE_DOME, 0, hex(0xc03030));
     auto sword = [&](Pt hilt, Pt tip) {
         add_relief(s, mk(sdf_capsule(hilt, tip, 9)), 30, 12, PROFILE_RIDGE, 0, hex(0xd8dde8));
-        float dx = tip.x - hilt.x, dy = tip.y - hilt.y, l = std::hypot(dx, dy);
+        float dx = tip.x - hilt.x, dy = tip.y - hilt.y, l = distance_of(dx, dy);
         Pt c{hilt.x + dx * 0.08f, hilt.y + dy * 0.08f};
         add_rod(s, Pt{c.x - dy / l * 40, c.y + dx / l * 40}, Pt{c.x + dy / l * 40, c.y - dx / l * 40}, 7, 36, 10, hex(0xe0b040));
         add_sphere(s, hilt.x - dx / l * 14, hilt.y - dy / l * 14, 12, 36, 10, hex(0xe0b040));

@@ -137,7 +137,7 @@ Image depth_ladder() {
         Mask disc(ART_W, ART_H);
         for (int y = 0; y < ART_H; ++y)
             for (int x = 0; x < ART_W; ++x) {
-                const float d = std::hypot(x + 0.5f - cx, (y + 0.5f - cy) * 1.15f);
+                const float d = distance_of(x + 0.5f - cx, (y + 0.5f - cy) * 1.15f);
                 disc.at(x, y) = std::clamp(54 - d, 0.f, 1.f);
             }
         add_relief(s, disc, 0, height, PROFILE_ROUND, 8, colours[k]);

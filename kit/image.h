@@ -1,5 +1,6 @@
 // The kit's drawing surface: full-colour pictures and coverage masks in floating point.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -9,6 +10,11 @@ struct Rgb {
 };
 
 inline Rgb rgb(float r, float g, float b) { return Rgb{r, g, b}; }
+
+// The length of (x, y): the same float std::hypot gives here (glibc squares and adds in double
+// and rounds the root once), a fraction of its cost. The kit's pictures measure millions of
+// distances, and their bytes must not change.
+inline float distance_of(float x, float y) { return (float)std::sqrt((double)x * x + (double)y * y); }
 Rgb hex(uint32_t rrggbb);  // components 0..255
 Rgb mix(Rgb a, Rgb b, float t);
 Rgb scale(Rgb c, float k);

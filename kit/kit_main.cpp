@@ -2,6 +2,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "kit/animations.h"
 #include "kit/disc.h"
@@ -23,15 +25,19 @@ int main(int argc, char** argv) {
     for (int i = 2; i + 1 < argc; ++i)
         if (strcmp(argv[i], "--previews") == 0) disc_set_preview_dir(argv[i + 1]);
         else if (strcmp(argv[i], "--floppies") == 0) media_set_floppy_dir(argv[i + 1]);
+    // The parts write files of their own and share nothing but the fonts (which lock), so they
+    // are made at once, each on its own thread; the bytes do not depend on the order.
+    int (*const parts[])() = {
+        [] { return make_library_backgrounds(nullptr) & make_library_packs(); },
+        make_menus, make_gallery, make_animations, make_songs, make_game_titles, make_help_file,
+    };
+    const size_t count = sizeof parts / sizeof parts[0];
+    std::vector<int> made(count, 0);
+    std::vector<std::thread> workers;
+    for (size_t i = 0; i < count; ++i) workers.emplace_back([&, i] { made[i] = parts[i](); });
+    for (std::thread& w : workers) w.join();
     int ok = 1;
-    ok &= make_library_backgrounds(nullptr);
-    ok &= make_library_packs();
-    ok &= make_menus();
-    ok &= make_gallery();
-    ok &= make_animations();
-    ok &= make_songs();
-    ok &= make_game_titles();
-    ok &= make_help_file();
+    for (int m : made) ok &= m;
     ok &= make_media();  // last: the floppies are packed from the disc's files
     font_close_all();
     if (!ok) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "installer/dither_to_palette.h"
@@ -130,7 +131,7 @@ Image backdrop(Rgb top, Rgb bottom, int seed) {
         int y0 = std::max(0, (int)(y - r - 2)), y1 = std::min(479, (int)(y + r + 2));
         for (int yy = y0; yy <= y1; ++yy)
             for (int xx = x0; xx <= x1; ++xx) {
-                float d = std::hypot(xx + 0.5f - x, yy + 0.5f - y) / r;
+                float d = distance_of(xx + 0.5f - x, yy + 0.5f - y) / r;
                 if (d < 1) m.at(xx, yy) = (1 - d * d) * (1 - d * d);
             }
         paint(img, m, hsv(rnd.range(180, 320), 0.5f, 1), rnd.range(0.05f, 0.16f));
@@ -382,11 +383,11 @@ int make_install_title() {
 }
 
 int make_menus() {
-    int ok = 1;
-    ok &= write_menu(loader());
-    ok &= write_menu(main_menu());
-    ok &= write_menu(farewell());
-    ok &= write_menu(game_menu());
-    ok &= write_menu(jigsaw_menu());
-    return ok;
+    // Five pictures of their own, made at once.
+    MenuPicture (*const pictures[])() = {loader, main_menu, farewell, game_menu, jigsaw_menu};
+    int made[5] = {};
+    std::vector<std::thread> workers;
+    for (int i = 0; i < 5; ++i) workers.emplace_back([&, i] { made[i] = write_menu(pictures[i]()); });
+    for (std::thread& w : workers) w.join();
+    return made[0] & made[1] & made[2] & made[3] & made[4];
 }

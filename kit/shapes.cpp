@@ -18,7 +18,7 @@ float seg_distance(float px, float py, Pt a, Pt b) {
 }  // namespace
 
 Sdf sdf_circle(float cx, float cy, float r) {
-    return [=](float x, float y) { return std::hypot(x - cx, y - cy) - r; };
+    return [=](float x, float y) { return distance_of(x - cx, y - cy) - r; };
 }
 
 Sdf sdf_ellipse(float cx, float cy, float rx, float ry, float angle) {
@@ -26,8 +26,8 @@ Sdf sdf_ellipse(float cx, float cy, float rx, float ry, float angle) {
     return [=](float x, float y) {
         float u = (x - cx) * c + (y - cy) * s, v = -(x - cx) * s + (y - cy) * c;
         // Distance estimate: the level-set value scaled by its gradient length.
-        float k0 = std::hypot(u / rx, v / ry);
-        float k1 = std::hypot(u / (rx * rx), v / (ry * ry));
+        float k0 = distance_of(u / rx, v / ry);
+        float k1 = distance_of(u / (rx * rx), v / (ry * ry));
         if (k1 < 1e-6f) return -std::min(rx, ry);
         return k0 * (k0 - 1) / k1;
     };
@@ -38,7 +38,7 @@ Sdf sdf_round_box(float x0, float y0, float x1, float y1, float r) {
     return [=](float x, float y) {
         float qx = std::fabs(x - cx) - hx, qy = std::fabs(y - cy) - hy;
         float ox = std::max(qx, 0.f), oy = std::max(qy, 0.f);
-        return std::hypot(ox, oy) + std::min(std::max(qx, qy), 0.f) - r;
+        return distance_of(ox, oy) + std::min(std::max(qx, qy), 0.f) - r;
     };
 }
 
@@ -62,7 +62,7 @@ Sdf sdf_capsule(Pt a, Pt b, float r) {
 }
 
 Sdf sdf_ring(float cx, float cy, float r, float t) {
-    return [=](float x, float y) { return std::fabs(std::hypot(x - cx, y - cy) - r) - t / 2; };
+    return [=](float x, float y) { return std::fabs(distance_of(x - cx, y - cy) - r) - t / 2; };
 }
 
 Sdf sdf_union(Sdf a, Sdf b) {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <memory>
 
 struct Font {
@@ -17,6 +18,8 @@ struct Font {
 namespace {
 
 FT_Library g_library = nullptr;
+// FreeType's faces are not for several threads at once; pictures made in parallel letter in turn.
+std::recursive_mutex g_lock;
 std::map<std::string, std::unique_ptr<Font>> g_fonts;
 
 void set_size(const TextStyle& s) { FT_Set_Char_Size(s.font->face, 0, (FT_F26Dot6)std::lround(s.size * 64), 72, 72); }
@@ -47,6 +50,7 @@ float advance(const TextStyle& s, unsigned code, unsigned next) {
 }  // namespace
 
 Font* font_open(const std::string& path) {
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
     if (!g_library && FT_Init_FreeType(&g_library) != 0) return nullptr;
     auto it = g_fonts.find(path);
     if (it != g_fonts.end()) return it->second.get();
@@ -58,6 +62,7 @@ Font* font_open(const std::string& path) {
 }
 
 void font_close_all() {
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
     for (auto& f : g_fonts) FT_Done_Face(f.second->face);
     g_fonts.clear();
     if (g_library) FT_Done_FreeType(g_library);
@@ -71,6 +76,7 @@ std::string font_path(const char* file_name) {
 }
 
 float text_width(const TextStyle& s, const std::string& text) {
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
     if (!s.font) return 0;
     set_size(s);
     float w = 0;
@@ -80,6 +86,7 @@ float text_width(const TextStyle& s, const std::string& text) {
 }
 
 float text_ascent(const TextStyle& s) {
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
     if (!s.font) return 0;
     set_size(s);
     if (FT_Load_Char(s.font->face, 'H', FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) return s.size * 0.7f;
@@ -89,6 +96,7 @@ float text_ascent(const TextStyle& s) {
 }
 
 void draw_text_mask(Mask& mask, const TextStyle& s, const std::string& text, float x, float baseline) {
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
     if (!s.font) return;
     set_size(s);
     float pen = x;
@@ -116,10 +124,12 @@ void draw_text_mask(Mask& mask, const TextStyle& s, const std::string& text, flo
 }
 
 void draw_text_centred(Mask& mask, const TextStyle& s, const std::string& text, float cx, float baseline) {
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
     draw_text_mask(mask, s, text, cx - text_width(s, text) / 2, baseline);
 }
 
 float fit_text_size(TextStyle s, const std::string& text, float width, float max_size) {
+    std::lock_guard<std::recursive_mutex> hold(g_lock);
     s.size = max_size;
     float w = text_width(s, text);
     if (w > width) s.size = max_size * width / w;

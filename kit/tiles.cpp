@@ -99,8 +99,10 @@ PatternFn spots_on(std::function<Rgb(float, float)> ground, std::vector<Spot> sp
     return [=](float u, float v) {
         Rgb c = ground(u, v);
         for (const Spot& s : spots) {
-            float dx = wrap_dx(s.x, u), dy = wrap_dy(s.y, v);
-            float d = std::hypot(dx, dy) - s.r;
+            float dx = wrap_dx(s.x, u);
+            if (std::fabs(dx) - s.r >= softness) continue;  // as above: too far across to reach
+            float dy = wrap_dy(s.y, v);
+            float d = distance_of(dx, dy) - s.r;
             if (d < softness) {
                 float shade = 1.f - 0.35f * std::clamp((dx + dy) / (s.r * 2.2f) + 0.3f, 0.f, 1.f);
                 Rgb sc = scale(s.colour, shade);
@@ -142,7 +144,7 @@ PatternFn flowers() {
         Rgb c = mix(hex(0x1d5a1d), hex(0x3f8f2f), 0.5f + 0.6f * tile_noise(u, v, 12, 5, 3, 82));
         for (const Spot& s : spots) {
             float dx = wrap_dx(s.x, u), dy = wrap_dy(s.y, v);
-            float r = std::hypot(dx, dy), a = std::atan2(dy, dx) + s.angle;
+            float r = distance_of(dx, dy), a = std::atan2(dy, dx) + s.angle;
             float petal = s.r * (0.55f + 0.45f * std::fabs(std::cos(a * 2.5f)));
             if (r < petal + 0.6f) c = mix(c, scale(s.colour, 0.75f + 0.25f * (1 - r / (s.r + 0.01f))), smooth(petal + 0.6f, petal - 0.6f, r));
             if (r < s.r * 0.3f + 0.6f) c = mix(c, hex(0x8a4a00), smooth(s.r * 0.3f + 0.6f, s.r * 0.3f - 0.6f, r));
@@ -162,7 +164,7 @@ PatternFn space() {
                 float h = hash_unit(cx, cy, 93);
                 if (h < 0.55f) continue;
                 float sx = cx * 6 + 6 * hash_unit(cx, cy, 94), sy = cy * 5 + 5 * hash_unit(cx, cy, 95);
-                float d = std::hypot(wrap_dx(sx, u), wrap_dy(sy, v));
+                float d = distance_of(wrap_dx(sx, u), wrap_dy(sy, v));
                 float size = 0.4f + 1.3f * (h - 0.55f) * 2.2f;
                 float glow = std::exp(-d * d / (size * size));
                 c = mix(c, hash_unit(cx, cy, 96) > 0.5f ? hex(0xfff6d0) : hex(0xbfe0ff), std::min(1.f, glow));
@@ -209,15 +211,18 @@ PatternFn jungle() {
 
 }  // namespace
 
+// Within one period fmod gives its argument back exactly; only the rest needs the division.
 float wrap_dx(float a, float b) {
-    float d = std::fmod(b - a, (float)PATTERN_W);
+    const float x = b - a;
+    float d = x > -PATTERN_W && x < PATTERN_W ? x : std::fmod(x, (float)PATTERN_W);
     if (d < -PATTERN_W / 2.f) d += PATTERN_W;
     if (d >= PATTERN_W / 2.f) d -= PATTERN_W;
     return d;
 }
 
 float wrap_dy(float a, float b) {
-    float d = std::fmod(b - a, (float)PATTERN_H);
+    const float x = b - a;
+    float d = x > -PATTERN_H && x < PATTERN_H ? x : std::fmod(x, (float)PATTERN_H);
     if (d < -PATTERN_H / 2.f) d += PATTERN_H;
     if (d >= PATTERN_H / 2.f) d -= PATTERN_H;
     return d;
@@ -286,7 +291,11 @@ PatternFn fine_texture(std::vector<Rgb> colours, uint32_t seed) {
         float n = tile_noise(u, v, 10, 4, 4, (int)seed);
         Rgb c = ramp(colours, 0.5f + 0.75f * n);
         for (const Spot& d : dots) {
-            float dist = std::hypot(wrap_dx(d.x, u), wrap_dy(d.y, v)) - d.r;
+            // The distance is never below the across part alone: a dot that far across is passed
+            // over before the rest is measured, with the same result.
+            const float dx = wrap_dx(d.x, u);
+            if (std::fabs(dx) - d.r >= 0.6f) continue;
+            float dist = distance_of(dx, wrap_dy(d.y, v)) - d.r;
             if (dist < 0.6f) c = mix(c, d.colour, smooth(0.6f, -0.6f, dist));
         }
         return c;
