@@ -255,7 +255,7 @@ The two games are programs of their own. When you choose one, Vantapolis closes 
 
 Choose where to begin: at level 1, 5 or 9; "Back" goes back. A stereogram of the gallery is cut into pieces: 12 pieces at levels 1 to 4, then 20, 30, 48 and, at levels 17 to 20, 80 pieces.
 
-1. "Press mouse to shuffle the pieces...": click, and a few pieces change places. Each level shuffles more.
+1. "Press mouse to shuffle the pieces...": click, and a few pieces change places. Every four levels the pieces get smaller, and within those four levels more of them are shuffled.
 
 2. Click a piece: a white outline marks it. Click another piece and the two change places. Click the marked piece again to let it go.
 
@@ -339,7 +339,7 @@ On this computer the title's C: drive is the folder ~/.local/share/vantapolis/C 
 
 - Started with -log, the title writes a record of what it does, log.h, into the \vantapol folder of the drive it is working on.
 
-Every file is written beside the old one first and only then put in its place, so a full disk or a crash never leaves half a file.
+Settings, scenes, pictures, wallpapers and score tables are written beside the old file first and only then put in its place, so a full disk or a crash never leaves half a file.
 ##END
 
 ##15
