@@ -52,12 +52,21 @@ void draw_page_line(const HelpLine& l, void*) {
 
 int topic_y(int i) { return 56 + 23 * (i - 1); }
 
+// A title runs to its line end; one that the file never ends there is cut where the screen ends.
+void copy_title(const char* title, char* out, int columns) {
+    int n = 0;
+    for (; title && title[n] && n < columns; ++n) out[n] = title[n];
+    out[n] = '\0';
+}
+
 }  // namespace
 
 void help_title(const char* text) {
     set_pen(PEN_REPLACE, g_ui.light_grey);
     fill_rect(12, 12, 627, 28);
-    draw_centred_text(text ? text : "", 16);
+    char shown[80];
+    copy_title(text, shown, 77);
+    draw_centred_text(shown, 16);
 }
 
 void help_message(const char* text) {
@@ -79,7 +88,9 @@ int help_menu() {
     for (int i = 1; i <= g_help.topic_count; ++i) {
         draw_button(172, topic_y(i), 20, 20, 0, nullptr);
         set_pen(PEN_REPLACE, g_ui.black);
-        if (g_help.title[i]) draw_text(g_help.title[i], 200, topic_y(i) + 6);
+        char shown[80];
+        copy_title(g_help.title[i], shown, 55);
+        draw_text(shown, 200, topic_y(i) + 6);
     }
     help_message("Select a topic for help, or click button for main menu...          ");
     draw_button(kMainMenu.x, kMainMenu.y, 100, 16, 0, kMainMenu.label);
