@@ -48,13 +48,9 @@ There are two ways of looking. The pictures of Vantapolis are made for the first
 ##CENTRE Parallel viewing, step by step
 
 1. Sit straight in front of the screen, about an arm's length away, with your head level.
-
 2. Open a stereogram in the gallery. Relax your eyes and look through the screen, as if at something far behind it.
-
 3. The pattern goes blurred, and you may see it doubled. Do not try to make it sharp. Keep looking through it.
-
 4. Slowly the doubled patterns slide over each other. When two of them lock together, the hidden shape appears.
-
 5. Hold that gaze and let your eyes wander over the picture. The shape stays, and grows sharper the longer you look.
 
 A trick that helps many people: bring your face so close to the screen that you cannot focus at all. Then move back slowly, still without focusing, until the shape appears.
@@ -63,7 +59,7 @@ A trick that helps many people: bring your face so close to the screen that you 
 
 Some people find it easier to cross their eyes. Hold a fingertip halfway between your eyes and the screen and look at it; the picture behind it doubles. Move the finger until two repeats meet, then look past the finger at the picture.
 
-Viewed cross-eyed, a stereogram made for parallel viewing comes out inside out: what should stand out sinks in. The shape is still there, only reversed. If you see a shape that seems carved into the pattern, you are looking cross-eyed.
+Viewed cross-eyed, a stereogram made for parallel viewing comes out inside out: what should stand out sinks in, as if carved into the pattern. The shape is still there, only reversed.
 ##END
 
 ##3
@@ -197,23 +193,21 @@ The "Save" and "Load" buttons beside "Stereogram" keep your scene in a file and 
 
 Small, Medium and Large hold the same 26 shapes in three sizes: a sphere, a cube, a pyramid, a cone, a ring, a star, a heart, an arrow, a coin, a diamond, the moon, a cross, a hexagon, a lightning bolt, an egg, a drop, a club, a spade, a smiling face, a flower, a house, a fish, a note, a tree, a rod and a bell.
 
-Painted, Typograph and Modern hold the letters A to Z and the digits 0 to 9, in three styles: soft brush strokes, chiselled capitals with serifs, and flat letters with rounded edges. Place them one by one to write a word.
+Painted, Typograph and Modern hold the letters A to Z and the digits 0 to 9 in three styles: soft brush strokes, chiselled capitals with serifs, and flat letters with rounded edges.
 
 There are twelve backgrounds. Busy, fine patterns hide a scene well; patterns with large plain parts make it harder to see.
 
 ##CENTRE Tips for good stereograms
 
-- Large, simple shapes show best. Fine details and thin lines get lost in the pattern.
-
-- Leave some space between objects, and between letters.
-
+- Large, simple shapes show best. Fine details and thin lines get lost.
+- Leave some space between objects, and between the letters of a word.
 - A few objects at different depths look better than many at one depth.
 
 ##CENTRE File names
 
-"Save" and "Load" ask for a file name in the "Enter Filename:" box. Type the name and press Enter; Esc gives up. A name may hold letters, digits, "." and "_"; letters show as capitals. The ending .dat (a scene) or .bmp (a stereogram) is added for you.
+Saving and loading ask for a file name in the "Enter Filename:" box. Type it and press Enter; Esc gives up. A name may hold letters, digits, "." and "_", shown as capitals. The ending .dat (a scene) or .bmp (a picture) is added for you.
 
-A name without a drive goes into the OUT folder of the installation, C:\VANTINST\OUT unless you installed elsewhere. A name that begins with a drive, such as A:CASTLE, goes there. When a file of that name exists, "File exists, overwrite?" asks before it is replaced.
+A name without a drive goes into the OUT folder of the installation, C:\VANTINST\OUT at first; a name such as A:CASTLE goes to its drive. Before a file is replaced, "File exists, overwrite?" asks.
 
 "Could not create file!" and "Error writing file!" mean that the file could not be written: the drive or folder is not there, or the disk is full. "Could not read file!" means that the file is not there or is not a scene.
 ##END
@@ -249,21 +243,17 @@ The game menu has three tiles and a bar: the games Shape Seeker and Depth Ladder
 
 Shape Seeker shows a stereogram and four shapes: click the one it hides. Depth Ladder hides plateaus at different depths: click them from the nearest to the farthest. Both have levels, a score and lives, and keep a table of the ten best scores. After each round the hidden depth is shown as a picture of greys, so you learn to see it.
 
-The two games are programs of their own. When you choose one, Vantapolis closes and the game starts; when the game ends (Esc or its Quit button), Vantapolis comes back at the game menu. This needs the starter: start the title with vantapolis-go (./dev play does so). Without it, choosing a game ends the title.
+The games are programs of their own. When you choose one, Vantapolis closes and the game starts; when it ends (Esc or its Quit button), Vantapolis comes back at the game menu. This needs the starter, vantapolis-go, which ./dev play uses; without it, choosing a game ends the title.
 
 ##CENTRE The jigsaw
 
 Choose where to begin: at level 1, 5 or 9; "Back" goes back. A stereogram of the gallery is cut into pieces: 12 pieces at levels 1 to 4, then 20, 30, 48 and, at levels 17 to 20, 80 pieces.
 
 1. "Press mouse to shuffle the pieces...": click, and a few pieces change places. Every four levels the pieces get smaller, and within those four levels more of them are shuffled.
-
 2. Click a piece: a white outline marks it. Click another piece and the two change places. Click the marked piece again to let it go.
-
 3. When every piece is back in its place: "Well Done! - You have completed level 1!". Click, and the next level comes up after a few seconds, or at once when you click.
 
-The "Quit" button or Esc ends the game. After level 20 there are no more levels.
-
-A tip: look at the jigsaw in depth. Wherever a piece is out of place, the hidden scene breaks; that is where to look.
+The "Quit" button or Esc ends the game; level 20 is the last. A tip: look at the jigsaw in depth. Wherever a piece is out of place, the hidden scene breaks.
 ##END
 
 ##11
@@ -271,9 +261,9 @@ A tip: look at the jigsaw in depth. Wherever a piece is out of place, the hidden
 
 - Sound System: "None" for no sound, "Soundblaster" for music.
 
-- Sound Quality and Volume are kept with your settings. Click the arrows beside the volume bar to change it, or hold one down. The music plays at one level whatever they say; use your computer's volume control.
+- Sound Quality and Volume (click or hold the arrows) are kept with your settings, but the music plays at one level; use your computer's volume control.
 
-- Printer: LPT 1, LPT 2 or LPT 3, the port that printing goes to (see "Printing").
+- Printer: LPT 1, LPT 2 or LPT 3, the port that printing goes to.
 
 - Windows Path: the folder that wallpaper goes into. Click the box, type, and press Enter. Backspace or Delete takes back the last character.
 
@@ -285,7 +275,7 @@ A tip: look at the jigsaw in depth. Wherever a piece is out of place, the hidden
 
 ##CENTRE Wallpaper
 
-The wallpaper is the stereogram as a picture file (BMP) of 640 by 446 dots, in the colours of the gallery. With the first settings it is C:\WINDOWS\VantPapr.bmp. On this computer the title's C: drive is the folder ~/.local/share/vantapolis/C, so the file is ~/.local/share/vantapolis/C/WINDOWS/VantPapr.bmp. Open it with any picture viewer, or set it as your desktop background.
+The wallpaper is the stereogram as a picture file (BMP) of 640 by 446 dots, in the colours of the gallery. With the first settings it is C:\WINDOWS\VantPapr.bmp, which on this computer is ~/.local/share/vantapolis/C/WINDOWS/VantPapr.bmp. Open it with any picture viewer, or make it your desktop background.
 
 A Windows Path without a drive letter, such as WINDOWS, lies on the drive of the installation folder.
 

@@ -11,10 +11,12 @@ namespace {
 
 struct Line {
     std::string text;
-    int centred;
+    int centred, y;
 };
 
-void keep(const HelpLine& l, void* context) { static_cast<std::vector<Line>*>(context)->push_back({l.text, l.centred}); }
+void keep(const HelpLine& l, void* context) {
+    static_cast<std::vector<Line>*>(context)->push_back({l.text, l.centred, l.y});
+}
 
 TEST(KitHelp, EveryTopicHasTextThatFitsItsPages) {
     const std::string file = read_bytes(kit_file("vantapol.hlp"));
@@ -38,6 +40,10 @@ TEST(KitHelp, EveryTopicHasTextThatFitsItsPages) {
             std::vector<Line> lines;
             walk_help_page(h, k, keep, &lines);
             EXPECT_FALSE(lines.empty()) << title << " page " << k + 1 << " is empty";
+            // A page turned for a line or two reads badly: such a topic should be trimmed.
+            if (k > 0) {
+                EXPECT_GE(lines.back().y, HELP_FIRST_Y + 10 * 7) << title << ": its last page is nearly empty";
+            }
             for (const Line& l : lines) {
                 EXPECT_LE(HELP_LINE_X + 8 * int(l.text.size()), HELP_WRAP_X) << l.text;
                 EXPECT_NE(l.text.rfind("##", 0), 0u) << "mark-up shown: " << l.text;
