@@ -85,15 +85,18 @@ void cottage(DepthScene& s) {
     add_rod(s, Pt{55, 345}, Pt{225, 345}, 3, 16, 6, hex(0xf0f0f0));
 }
 
+// Two rows of large, bold digits on two flat steps inside a raised frame: strokes many pixels
+// wide and clear steps of depth, so the pattern's repeats can carry them.
 void digital(DepthScene& s) {
-    TextStyle mono = font("DejaVuSansMono-Bold.ttf", 64);
-    const char* rows[4] = {"1011", "0110", "1101", "0010"};
-    for (int r = 0; r < 4; ++r) {
+    TextStyle mono = font("DejaVuSansMono-Bold.ttf", 132, 5);
+    const char* rows[2] = {"1011", "0110"};
+    const float levels[2] = {54, 38};
+    for (int r = 0; r < 2; ++r) {
         Mask m(SCENE_W, SCENE_H);
-        draw_text_centred(m, mono, rows[r], 260, 110 + r * 95.f);
-        add_relief(s, m, 14 + r * 10.f, 12, PROFILE_BEVEL, 4, hsv(120 + r * 30, 0.8f, 1));
+        draw_text_centred(m, mono, rows[r], 260, 205 + r * 160.f);
+        add_relief(s, m, levels[r], 0, PROFILE_FLAT, 0, hsv(120 + r * 40, 0.8f, 1));
     }
-    add_relief(s, mk(sdf_minus(sdf_round_box(60, 30, 460, 420, 20), sdf_round_box(72, 42, 448, 408, 14))), 8, 10, PROFILE_ROUND, 4,
+    add_relief(s, mk(sdf_minus(sdf_round_box(34, 22, 486, 424, 24), sdf_round_box(58, 46, 462, 400, 16))), 20, 4, PROFILE_ROUND, 6,
                hex(0x40e0a0));
 }
 
@@ -285,37 +288,38 @@ void snacks(DepthScene& s) {
     for (int k = 0; k < 7; ++k) add_rod(s, Pt{320 + k * 22.f, 310}, Pt{330 + k * 20.f, 220 + (k % 3) * 14.f}, 8, 20, 12, hex(0xffd040));
 }
 
+// The violin as plain steps: the body a broad plateau, the fingerboard and scroll above it, the
+// bridge nearer still and the bow nearest, each part wide enough to fuse.
 void violin(DepthScene& s) {
     Rgb wood = hex(0xb8621a);
-    Sdf body = sdf_union(sdf_ellipse(200, 320, 95, 78), sdf_ellipse(200, 170, 80, 66));
-    body = sdf_union(body, sdf_round_box(150, 170, 250, 320, 10));
-    body = sdf_minus(body, sdf_circle(95, 245, 35));
-    body = sdf_minus(body, sdf_circle(305, 245, 35));
-    add_relief(s, mk(body), 12, 30, PROFILE_DOME, 0, wood);
+    Sdf body = sdf_union(sdf_ellipse(200, 322, 110, 88), sdf_ellipse(200, 176, 92, 74));
+    body = sdf_union(body, sdf_round_box(140, 176, 260, 322, 12));
+    body = sdf_minus(body, sdf_circle(82, 250, 38));
+    body = sdf_minus(body, sdf_circle(318, 250, 38));
+    add_relief(s, mk(body), 22, 10, PROFILE_ROUND, 14, wood);
     for (int side = -1; side <= 1; side += 2)
-        paste_relief(s, mk(sdf_capsule(Pt{200 + side * 42.f, 215}, Pt{200 + side * 48.f, 290}, 4)), 18, 0, PROFILE_FLAT, 0, hex(0x301808));
-    add_relief(s, mk(sdf_round_box(186, 20, 214, 130, 6)), 30, 8, PROFILE_ROUND, 6, hex(0x281810));
-    add_torus(s, 200, 22, 16, 16, 6, 32, 8, hex(0x603010));
-    for (int k = 0; k < 4; ++k) add_rod(s, Pt{192 + k * 5.5f, 40}, Pt{192 + k * 5.5f, 360}, 1.5f, 42, 2, hex(0xe0e0e0));
-    add_relief(s, mk(sdf_round_box(180, 290, 220, 300, 2)), 38, 6, PROFILE_FLAT, 0, hex(0x402010));
+        paste_relief(s, mk(sdf_capsule(Pt{200 + side * 50.f, 212}, Pt{200 + side * 56.f, 292}, 7)), 12, 0, PROFILE_FLAT, 0, hex(0x301808));
+    add_relief(s, mk(sdf_round_box(178, 16, 222, 300, 8)), 44, 0, PROFILE_FLAT, 0, hex(0x281810));
+    add_relief(s, mk(sdf_circle(200, 30, 26)), 44, 4, PROFILE_ROUND, 6, hex(0x603010));
+    add_relief(s, mk(sdf_round_box(160, 300, 240, 318, 3)), 54, 0, PROFILE_FLAT, 0, hex(0x402010));
     // The bow across the strings.
-    add_rod(s, Pt{330, 60}, Pt{470, 420}, 5, 40, 8, hex(0x5a3010));
-    add_rod(s, Pt{345, 60}, Pt{482, 410}, 2, 38, 4, hex(0xf0f0e0));
+    add_rod(s, Pt{330, 44}, Pt{476, 424}, 11, 52, 8, hex(0x5a3010));
 }
 
+// A bar of music in steps of depth: the staff low, each note and its beam on a level of its own,
+// the heads and stems broad enough to fuse.
 void symphony(DepthScene& s) {
-    for (int k = 0; k < 5; ++k) add_rod(s, Pt{30, 150 + k * 36.f}, Pt{490, 150 + k * 36.f}, 3, 6, 4, hex(0xd0d0d0));
+    for (int k = 0; k < 5; ++k) add_rod(s, Pt{20, 140 + k * 44.f}, Pt{500, 140 + k * 44.f}, 6, 12, 4, hex(0xd0d0d0));
     auto note = [&](float x, float y, float z, Rgb c) {
-        add_ellipsoid(s, x, y, 24, 17, z, 14, c);
-        add_rod(s, Pt{x + 20, y - 4}, Pt{x + 20, y - 120}, 5, z, 10, c);
+        add_relief(s, mk(sdf_ellipse(x, y, 36, 25, -20)), z, 4, PROFILE_ROUND, 6, c);
+        add_relief(s, mk(sdf_round_box(x + 24, y - 150, x + 38, y - 6, 4)), z, 4, PROFILE_ROUND, 4, c);
     };
-    note(80, 294, 16, hex(0xff8040));
-    note(150, 258, 24, hex(0xffd040));
-    note(220, 222, 32, hex(0x80e040));
-    add_rod(s, Pt{100, 174}, Pt{240, 102}, 8, 30, 10, hex(0xffd040));
-    note(330, 186, 38, hex(0x40c0ff));
-    note(420, 258, 28, hex(0xc070ff));
-    add_rod(s, Pt{350, 66}, Pt{440, 138}, 8, 36, 10, hex(0x80a0ff));
+    note(60, 316, 26, hex(0xff8040));
+    note(160, 272, 36, hex(0xffd040));
+    add_relief(s, mk(sdf_capsule(Pt{91, 174}, Pt{191, 130}, 13)), 36, 4, PROFILE_ROUND, 4, hex(0xffd040));
+    note(300, 228, 46, hex(0x40c0ff));
+    note(400, 294, 46, hex(0xc070ff));
+    add_relief(s, mk(sdf_capsule(Pt{331, 86}, Pt{431, 152}, 13)), 46, 4, PROFILE_ROUND, 4, hex(0x80a0ff));
 }
 
 void clock(DepthScene& s) {
