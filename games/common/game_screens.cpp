@@ -111,7 +111,6 @@ int ask_player_name(int score, char* name) {
 }  // namespace
 
 void press_button(int x, int y, int width, int height, const char* label) {
-    hide_pointer();
     draw_button(x, y, width, height, 1, nullptr);
     (void)label;
     wait_release();
@@ -197,7 +196,6 @@ void panel_message(const char* text) {
 }
 
 void game_notice(const char* text) {
-    hide_pointer();
     const int half = 4 * int(strlen(text)) + 24;
     const int x1 = 320 - (half > 160 ? half : 160), x2 = 639 - x1;
     draw_panel(x1, 200, x2, 290, "R");
@@ -209,7 +207,6 @@ void game_notice(const char* text) {
 }
 
 void show_score_table(const ScoreTable& table, int highlight) {
-    hide_pointer();
     draw_heading_panel(130, 90, 510, 390, "Best Scores");
     draw_panel(138, 132, 502, 350, "sn");
     set_pen(PEN_REPLACE, g_ui.black);

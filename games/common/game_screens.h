@@ -12,7 +12,8 @@ struct PlayResult {
 // The whole game: title screen, plays, scores; ends the process when the user leaves.
 [[noreturn]] void run_game(PlayResult (*play)());
 
-// A button's press feedback (the pointer is hidden and stays so).
+// The pointer is hidden outside the waits below, and every wait leaves it hidden again.
+// A button's press feedback; the caller has hidden the pointer.
 void press_button(int x, int y, int width, int height, const char* label);
 // Waits for a click or a key; the key (0 for a click). The pointer is shown while waiting
 // and hidden again before it returns.

@@ -67,6 +67,7 @@ int wait_for_plateau(const LadderRound& round, int* x, int* y) {
         if (poll_key() == 27) break;
         if (!g_pointer.buttons) continue;
         if (in_quit_button()) {
+            hide_pointer();
             press_button(QUIT_X, QUIT_Y, QUIT_W, QUIT_H, "Quit");
             return CLICK_QUIT;
         }
@@ -78,6 +79,9 @@ int wait_for_plateau(const LadderRound& round, int* x, int* y) {
                 wait_release();
                 return p;
             }
+            hide_pointer();
+            panel_message("Nothing stands out there: click on a plateau.");
+            show_pointer();
         }
         wait_release();
     }
@@ -122,7 +126,6 @@ PlayResult play_depth_ladder() {
         prepare_round_palette(library.tiles[library.calm_order[round.background]], colours, round_tile, &palette);
         render_canvas(canvas, *round_tile, colours, pixels);
 
-        hide_pointer();
         black_out_palette();
         use_round_palette(palette);
         put_picture_rows(pixels, PLAY_ROWS);

@@ -72,11 +72,13 @@ int wait_for_answer(int seconds, int* left) {
         }
         if (g_pointer.buttons) {
             if (in_quit_button()) {
+                hide_pointer();
                 press_button(QUIT_X, QUIT_Y, QUIT_W, QUIT_H, "Quit");
                 return ANSWER_QUIT;
             }
             for (int i = 0; i < SEEKER_CHOICES; ++i)
                 if (in_region(choice_x(i), CHOICE_Y, choice_x(i) + CHOICE_SIDE - 1, CHOICE_Y + CHOICE_SIDE - 1)) {
+                    hide_pointer();
                     press_button(choice_x(i), CHOICE_Y, CHOICE_SIDE, CHOICE_SIDE, nullptr);
                     return i;
                 }
@@ -138,7 +140,6 @@ PlayResult play_shape_seeker() {
         prepare_round_palette(library.tiles[library.calm_order[r.question.background]], colours, round_tile, &palette);
         render_canvas(canvas, *round_tile, colours, pixels);
 
-        hide_pointer();
         black_out_palette();
         use_round_palette(palette);
         put_picture_rows(pixels, PLAY_ROWS);

@@ -37,6 +37,14 @@ double picture_share(const Shot& s, const char* dos_path) {
     return double(same) / (640 * 480);
 }
 
+// The title's pointer with its hot spot at (x, y): the black tip, the light grey inside.
+bool pointer_at(const Shot& s, int x, int y) {
+    if (!(s.at(x, y) == kInk)) return false;
+    for (int dx = 1; dx <= 5; ++dx)
+        if (!(s.at(x + dx, y + 5) == kPaper)) return false;
+    return s.at(x + 6, y + 5) == kInk;
+}
+
 ::testing::AssertionResult panel_says(const Shot& s, const std::string& text) {
     if (shows_text(s, text, 18, 453, kInk, kPaper)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "the panel does not say \"" << text << "\"";
@@ -91,7 +99,8 @@ TEST_P(GamesThroughTheStarter, ShapeSeekerRightThenWrong) {
     ASSERT_EQ(make_seeker_question(&random, *library.editor, library.background_count, 0, PLAY_ROWS, &q1), 1);
     ASSERT_EQ(make_seeker_question(&random, *library.editor, library.background_count, 0, PLAY_ROWS, &q2), 1);
     const int wrong = (q2.answer + 1) % SEEKER_CHOICES;
-    const std::string script = to_game(100) + "part 2\nwait 500\nshot title\nclick 215 420\nwait 1500\nshot q1\n" +
+    const std::string script = to_game(100) + "part 2\nwait 500\nshot title\nclick 215 420\nwait 1500\n" +
+                               "move 320 300\nwait 100\nshot q1\n" +
                                "key " + std::to_string('1' + q1.answer) + "\nwait 1000\nshot a1\nclick 320 200\n" +
                                "wait 1500\nkey " + std::to_string('1' + wrong) + "\nwait 1000\nshot a2\n" +
                                kEndWithName + kBackAtGameMenu + kLeaveTitle;
@@ -102,6 +111,7 @@ TEST_P(GamesThroughTheStarter, ShapeSeekerRightThenWrong) {
     EXPECT_GT(picture_share(r.shot("title"), colours == 256 ? "D:\\VANTAPOL\\game1.gif" : "D:\\VANTAPOL\\game1v.gif"), 0.8);
     const Shot q = r.shot("q1");
     EXPECT_TRUE(shows_text(q, "Score: 0", 416, 372, kInk, kPaper));
+    EXPECT_TRUE(pointer_at(q, 320, 300)) << "the pointer is shown while the player chooses";
     EXPECT_TRUE(panel_says(r.shot("a1"), "Right! 100 points."));
     EXPECT_TRUE(shows_text(r.shot("a1"), "Score: 100", 416, 372, kInk, kPaper));
     const Shot a2 = r.shot("a2");
