@@ -34,7 +34,7 @@ inline uint32_t mix(uint32_t a, uint32_t b, uint32_t c) {
 }
 
 struct RowWork {
-    std::vector<float> z, hidden_z;
+    std::vector<float> z, hidden_z, highest;
     std::vector<int> left, separation;  // each finer point's pair
     std::vector<int> partner, nearest, parent;  // each pixel's
     RowWork(int count, int width)
@@ -54,11 +54,17 @@ void row_depths(const DepthPicture& depth, int y, int n, float* z) {
     }
 }
 
+enum { BLOCK = 16 };  // samples a row's highest-point table covers an entry
+
 // Links of points whose pairs come from `pairs` depths while `hide` depths say what hides
-// what (the same depths, except for cross-eyed viewing).
+// what (the same depths, except for cross-eyed viewing). A ray only rises, so a block of the
+// row whose highest point lies below the ray where the ray enters it hides nothing, and is
+// passed over whole.
 void row_links(const float* pairs, const float* hide, int count, const SymmetricGeometry& g, int* left,
-               int* separation) {
+               int* separation, std::vector<float>& highest) {
     const float mu = static_cast<float>(g.mu), eye = static_cast<float>(g.eye);
+    highest.assign(static_cast<size_t>(count / BLOCK + 1), 0.0f);
+    for (int i = 0; i < count; ++i) highest[i / BLOCK] = std::max(highest[i / BLOCK], hide[i]);
     for (int i = 0; i < count; ++i) {
         const float z = pairs[i];
         const int s = symmetric_separation(g, z);
@@ -68,13 +74,28 @@ void row_links(const float* pairs, const float* hide, int count, const Symmetric
         if (l < 0 || r >= count) continue;
         const float rise = 2.0f * (2.0f - mu * z) / (mu * eye);
         const float h = hide[i];
-        bool visible = true;
-        for (int t = 1; visible; ++t) {
-            const float ray = h + rise * static_cast<float>(t);
+        bool hidden = false;
+        for (int j = i + 1; j < count && !hidden;) {
+            const float ray = h + rise * static_cast<float>(j - i);
             if (ray >= 1.0f) break;
-            visible = !((i - t >= 0 && hide[i - t] > ray) || (i + t < count && hide[i + t] > ray));
+            if (j % BLOCK == 0 && highest[j / BLOCK] <= ray) {
+                j += BLOCK;
+                continue;
+            }
+            hidden = hide[j] > ray;
+            ++j;
         }
-        if (visible) left[i] = l;
+        for (int j = i - 1; j >= 0 && !hidden;) {
+            const float ray = h + rise * static_cast<float>(i - j);
+            if (ray >= 1.0f) break;
+            if (j % BLOCK == BLOCK - 1 && highest[j / BLOCK] <= ray) {
+                j -= BLOCK;
+                continue;
+            }
+            hidden = hide[j] > ray;
+            --j;
+        }
+        if (!hidden) left[i] = l;
     }
 }
 
@@ -87,7 +108,7 @@ void render_row(const DepthPicture& depth, const IndexedPicture* texture, const 
         for (int i = 0; i < count; ++i) work.hidden_z[i] = 1.0f - work.z[i];
         pairs = work.hidden_z.data();
     }
-    row_links(pairs, work.z.data(), count, g, work.left.data(), work.separation.data());
+    row_links(pairs, work.z.data(), count, g, work.left.data(), work.separation.data(), work.highest);
     // Each pixel, as the right pixel of a pair, takes the pair of the point whose right
     // position lies nearest its centre, and its partner is the pixel the left position falls
     // in: the separation to the nearest whole pixel, measured and tested for hidden surfaces
@@ -156,7 +177,8 @@ int symmetric_separation(const SymmetricGeometry& g, double z) {
 }
 
 void symmetric_row_links(const float* z, int count, const SymmetricGeometry& g, int* left, int* separation) {
-    row_links(z, z, count, g, left, separation);
+    std::vector<float> highest;
+    row_links(z, z, count, g, left, separation, highest);
 }
 
 void render_symmetric(const DepthPicture& depth, const IndexedPicture* texture, const SymmetricOptions& options,
