@@ -310,6 +310,29 @@ void choose_periods(const uint8_t* row, const uint8_t* same, int max_period, con
 
 }  // namespace
 
+// Sampled rows: how many pixels have, at some period of the range, three pixels in a row that
+// repeat exactly, against how many have three that repeat within the tolerance.
+bool copies_are_exact(const uint8_t* pixels, int width, int height, const uint8_t* same, const RevealOptions& o) {
+    long exact = 0, near = 0;
+    const int step = std::max(1, height / 64);
+    for (int y = 0; y < height; y += step) {
+        const uint8_t* row = pixels + static_cast<size_t>(y) * width;
+        for (int x = o.max_period + 1; x + 1 < width; x += 3) {
+            bool e = false, n = false;
+            for (int p = o.min_period; p <= o.max_period && !e; ++p) {
+                const uint8_t *a = row + x - 1, *b = row + x - 1 - p;
+                e = a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+                n = n || e || (same[a[0] * 256 + b[0]] && same[a[1] * 256 + b[1]] && same[a[2] * 256 + b[2]]);
+            }
+            exact += e;
+            near += n;
+        }
+    }
+    // Renderers' pictures come to 88..100% (less where depth changes every few columns); a
+    // converted one falls far below.
+    return near > 0 && exact * 100 >= near * 80;
+}
+
 int reveal_plan(const uint8_t* pixels, int width, int height, const Palette& palette, const RevealOptions& options,
                 RevealPlan* plan) {
     if (!pixels || !plan || width <= 0 || height <= 0 || width > 65535) return 0;
@@ -327,6 +350,14 @@ int reveal_plan(const uint8_t* pixels, int width, int height, const Palette& pal
                           std::abs(palette.rgb[a][2] - palette.rgb[b][2]);
             same[a * 256 + b] = a == b || d <= options.colour_tolerance;
         }
+    // A picture whose copies are exact (as renderers make them) is read best without the
+    // tolerance, which only adds chance matches in the smooth parts of a pattern; the tolerance
+    // is for pictures whose copies changed on the way (converted, compressed).
+    if (options.colour_tolerance > 0 && copies_are_exact(pixels, width, height, same, options)) {
+        for (int a = 0; a < 256; ++a)
+            for (int b = 0; b < 256; ++b) same[a * 256 + b] = a == b;
+        plan->options.colour_tolerance = 0;
+    }
     // Colours in classes when "same" is transitive: each colour with the lowest entry it matches.
     for (int a = 0; a < 256; ++a) {
         int c = a;
