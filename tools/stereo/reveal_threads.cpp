@@ -46,6 +46,8 @@ int reveal_to_grey(const IndexedPicture& picture, const RevealOptions& options, 
     if (!reveal_periods_threaded(picture.pixels.data(), picture.width, picture.height, picture.palette, options,
                                  threads, periods.data()))
         return 0;
-    periods_to_grey(periods.data(), static_cast<long>(count), grey->data());
+    std::vector<uint32_t> fine(periods.begin(), periods.end());
+    for (uint32_t& f : fine) f *= SUB_PIXEL_STEPS;
+    fine_periods_to_grey(fine.data(), static_cast<long>(count), grey->data());
     return 1;
 }

@@ -29,14 +29,14 @@ void sub_pixel_periods(const uint16_t* periods, int width, int height, int from,
 }
 
 void fine_periods_to_grey(const uint32_t* fine, long count, uint8_t* grey) {
-    // Stretched between the 0.2nd and 99.8th percentile of the known periods, so that a few
-    // strays at either end do not flatten the rest.
+    // Stretched between the periods that all but the rarest 1 in 4000 known pixels lie within,
+    // so that a few strays at either end do not flatten the rest.
     std::vector<uint32_t> known;
     for (long i = 0; i < count; ++i)
         if (fine[i]) known.push_back(fine[i]);
     uint32_t lo = 0, hi = 0;
     if (!known.empty()) {
-        const size_t a = known.size() / 500, b = known.size() - 1 - known.size() / 500;
+        const size_t a = known.size() / 4000, b = known.size() - 1 - known.size() / 4000;
         std::nth_element(known.begin(), known.begin() + long(a), known.end());
         lo = known[a];
         std::nth_element(known.begin(), known.begin() + long(b), known.end());

@@ -11,6 +11,6 @@ enum { SUB_PIXEL_STEPS = 16, SUB_PIXEL_REACH_X = 8, SUB_PIXEL_REACH_Y = 2 };
 // Rows from .. to-1 only, so that threads can share the picture.
 void sub_pixel_periods(const uint16_t* periods, int width, int height, int from, int to, uint32_t* fine);
 
-// Fine periods as grey levels, as periods_to_grey does for whole ones, the rarest 0.2% at
-// either end shown as the ends.
+// Fine periods as grey levels, nearer brighter, unknown black; the rarest 1 in 4000 at either
+// end are shown as the ends.
 void fine_periods_to_grey(const uint32_t* fine, long count, uint8_t* grey);
