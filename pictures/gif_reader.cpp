@@ -124,6 +124,7 @@ struct RowOutput {
     size_t width;
     int height;
     RowCursor cursor;
+    bool complete = false;  // stopped once the last row was delivered
 };
 
 // The decoder's sink: hands every finished row in the line buffer up to out to the line
@@ -141,6 +142,13 @@ uint8_t* deliver_rows(LzwSink* sink, uint8_t* out) {
         }
         offset += r.width;
     } while (column - offset >= r.width);
+    // Every row delivered: the image is complete, whether or not its end code follows (peers
+    // read such frames too). The rest of its data is passed over by the caller.
+    if (r.cursor.done) {
+        sink->stop_result = GIF_SUCCESS;
+        r.complete = true;
+        return nullptr;
+    }
     if (column > offset) std::memmove(line, line + offset, column - offset);
     return line + (column - offset);
 }
@@ -154,7 +162,9 @@ int decode_rows(GifSource* s, int code_size, GifDescriptor* d, LzwTables& t, uin
     sink.limit = rows.width;
     sink.flush = deliver_rows;
     sink.target = &rows;
-    return lzw_decode(s, code_size, &t, &sink);  // a last partial row is never delivered
+    int result = lzw_decode(s, code_size, &t, &sink);  // a last partial row is never delivered
+    if (rows.complete) skip_sub_blocks(s);  // the end code, or whatever else the image holds
+    return result;
 }
 
 }  // namespace

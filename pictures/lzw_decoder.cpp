@@ -69,21 +69,38 @@ Span next_sub_block(GifSource* s, uint8_t* block) {
     return {block, block + n};
 }
 
-int decode(GifSource* s, int code_size, LzwTables& t, LzwSink& sink) {
-    const unsigned clear = 1u << code_size;
-    const unsigned end = clear + 1;
-
-    for (unsigned i = 0; i < clear; ++i) {
+// Roots below clear, no strings from clear on; only the entries that differ are touched.
+void prepare_tables(LzwTables& t, unsigned clear) {
+    unsigned from = t.ready_clear;
+    if (from == 0) {
+        for (unsigned i = clear; i < LZW_MAX_CODES; ++i) t.info[i] = NO_STRING;
+    } else if (clear < from) {
+        for (unsigned i = clear; i < from; ++i) t.info[i] = NO_STRING;
+        from = clear;
+    }
+    for (unsigned i = from; i < clear; ++i) {
         t.tail[i] = i;
         t.info[i] = 0;
     }
-    for (unsigned i = clear; i < LZW_MAX_CODES; ++i) t.info[i] = NO_STRING;
+    t.ready_clear = clear;
+}
+
+int decode(GifSource* s, int code_size, LzwTables& t, LzwSink& sink) {
+    const unsigned clear = 1u << code_size;
+    const unsigned end = clear + 1;
+    prepare_tables(t, clear);
+    unsigned next = clear + 2;
 
     uint8_t* out = sink.window;
     uint8_t* const flush_at = sink.window + sink.limit;
+    // Every way out takes back the strings this decode made (entries clear + 2 .. next).
+    auto leave = [&](int result) {
+        for (unsigned i = clear + 2; i < next && i < LZW_MAX_CODES; ++i) t.info[i] = NO_STRING;
+        return result;
+    };
     auto finish = [&](int result) {
         sink.pending = size_t(out - sink.window);
-        return result;
+        return leave(result);
     };
     auto flush = [&]() {
         out = sink.flush(&sink, out);
@@ -124,7 +141,7 @@ int decode(GifSource* s, int code_size, LzwTables& t, LzwSink& sink) {
     };
 
     for (;;) {  // from the start and after every clear code
-        unsigned next = clear + 2;
+        next = clear + 2;
         code_width = unsigned(code_size) + 1;
         mask = (1u << code_width) - 1;
 
@@ -136,7 +153,7 @@ int decode(GifSource* s, int code_size, LzwTables& t, LzwSink& sink) {
         if (code == end) return finish(GIF_SUCCESS);
         if (code >= next) return finish(code == next ? GIF_NO_PREVIOUS : GIF_BAD_CODE);
         *out++ = uint8_t(code);
-        if (out >= flush_at && !flush()) return sink.stop_result;
+        if (out >= flush_at && !flush()) return leave(sink.stop_result);
         unsigned previous = code;
         uint32_t previous_info = 0;
         uint64_t previous_tail = code;
@@ -176,7 +193,7 @@ int decode(GifSource* s, int code_size, LzwTables& t, LzwSink& sink) {
             previous_info = info;
             previous_tail = tail;
             out += info_length(info);
-            if (__builtin_expect(out >= flush_at, 0) && !flush()) return sink.stop_result;
+            if (__builtin_expect(out >= flush_at, 0) && !flush()) return leave(sink.stop_result);
         }
     }
 }

@@ -18,6 +18,10 @@ struct LzwTables {
     uint64_t tail[LZW_MAX_CODES + 1];  // a string's bytes from the last multiple of eight on
     uint32_t info[LZW_MAX_CODES + 1];  // length - 1 | link << 12, or a mark for "no string"
     uint8_t block[256];                // one sub-block read from a file
+    // Each decode leaves the tables as it found them: roots below ready_clear, no strings from
+    // there on. So the next decode resets only what the last one used, not all 4096 entries.
+    // 0: not made yet.
+    unsigned ready_clear = 0;
 };
 
 // Where decoded bytes go. The decoder writes them into window and calls flush once limit or

@@ -106,8 +106,9 @@ TEST(GifReader, SubBlocksAreReadOnlyAsCodesNeedThem) {
         image.insert(image.end(), blocks.begin(), blocks.end());
         gif.insert(gif.end(), image.begin(), image.end());
         expect_both(gif, GIF_SUCCESS, &pixels);
-        // A sub-block after the one that holds the end code is never read as image data: its
-        // length byte 0x2C is taken for the next image, whose code size 1 gives 7.
+        // Once every row is there, the image's remaining sub-blocks are passed over up to its
+        // terminator, as peers do: a stray block after the end code's is not taken for the
+        // next image (whose code size 1 would give 7).
         gif.pop_back();  // the terminator
         Bytes stray(1 + 0x2C, 0);
         stray[0] = 0x2C;
@@ -116,7 +117,7 @@ TEST(GifReader, SubBlocksAreReadOnlyAsCodesNeedThem) {
         stray[10] = 1;  // code size
         gif.insert(gif.end(), stray.begin(), stray.end());
         gif.push_back(0);
-        expect_both(gif, GIF_BAD_CODE_SIZE);
+        expect_both(gif, GIF_SUCCESS, &pixels);
     }
 }
 
@@ -290,6 +291,82 @@ TEST(GifReader, SizeInMemory) {
     EXPECT_EQ(gif_size_in_memory(gif.data(), 12, &w, &h), 0);
     gif[1] = 'X';
     EXPECT_EQ(gif_size_in_memory(gif.data(), gif.size(), &w, &h), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Only the entries one image used are reset before the next, so nothing of one image's table
+// may reach the next one: neither its strings nor, at a smaller code size, its roots.
+TEST(GifReader, OneImagesTableNeverReachesTheNext) {
+    GifBuild b;
+    b.width = 40;
+    b.height = 30;
+    // Code size 8 with many strings, then code size 2 naming code 7 after its first code: a code
+    // past the next free entry here, a root of the first image's table.
+    Bytes first = gif_header(b);
+    Bytes big = gif_image(40, 30, pattern_pixels(40, 30, 256, 3), false, 8);
+    first.insert(first.end(), big.begin(), big.end());
+    CodeWriter w;
+    w.put(4, 3);
+    w.put(1, 3);
+    w.put(7, 3);
+    Bytes small = {0x2C, 0, 0, 0, 0, 3, 0, 1, 0, 0, 2};
+    Bytes data = sub_blocks(w.finish());
+    small.insert(small.end(), data.begin(), data.end());
+    first.insert(first.end(), small.begin(), small.end());
+    first.push_back(0x3B);
+    expect_both(first, GIF_BAD_CODE);
+    // Code size 2 first, then code size 8: the roots above 3 are roots again.
+    Bytes second = gif_header(b);
+    Bytes four = gif_image(20, 20, pattern_pixels(20, 20, 4, 5), false, 2);
+    const Bytes wide = {200, 201, 3, 250};
+    Bytes last = gif_image(4, 1, wide, false, 8);
+    second.insert(second.end(), four.begin(), four.end());
+    second.insert(second.end(), last.begin(), last.end());
+    second.push_back(0x3B);
+    expect_both(second, GIF_SUCCESS, &wide);
+}
+
+// Every row delivered before the end code: the image is complete and the next one is read; an
+// image cut before its last row still gives 3.
+TEST(GifReader, AnImageWithAllItsRowsButNoEndCodeIsComplete) {
+    const Bytes pixels = pattern_pixels(9, 5, 256, 11);
+    GifBuild b;
+    b.width = 9;
+    b.height = 5;
+    for (bool cut_last_row : {false, true}) {
+        SCOPED_TRACE(cut_last_row);
+        // The same data without its end code (and its last row, when cut): a plain encoder of
+        // the pixels wanted, whose last code and padding are dropped.
+        const Bytes wanted(pixels.begin(), pixels.end() - (cut_last_row ? 9 : 0));
+        CodeWriter w;
+        w.put(256, 9);
+        // Roots only, a clear code every 200 so the width stays 9.
+        for (size_t i = 0; i < wanted.size(); ++i) {
+            if (i && i % 200 == 0) w.put(256, 9);
+            w.put(wanted[i], 9);
+        }
+        Bytes image = {0x2C, 0, 0, 0, 0, 9, 0, 5, 0, 0, 8};
+        Bytes blocks = sub_blocks(w.finish());
+        image.insert(image.end(), blocks.begin(), blocks.end());
+        Bytes gif = gif_header(b);
+        gif.insert(gif.end(), image.begin(), image.end());
+        const Bytes seven = pattern_pixels(7, 5, 256, 12);
+        Bytes next = gif_image(7, 5, seven, false, 8);
+        gif.insert(gif.end(), next.begin(), next.end());
+        gif.push_back(0x3B);
+        Decoded m = decode_memory(gif);
+        EXPECT_EQ(m.result, cut_last_row ? GIF_DATA_ENDED : GIF_SUCCESS);
+        EXPECT_EQ(m.images, cut_last_row ? 1 : 2);
+        if (!cut_last_row) {
+            EXPECT_EQ(m.pixels, seven);
+        }
+        Decoded f = decode_bytes_as_file(gif);
+        EXPECT_EQ(f.result, m.result);
+        EXPECT_EQ(f.images, m.images);
+    }
 }
 
 }  // namespace
