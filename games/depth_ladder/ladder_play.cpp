@@ -116,6 +116,7 @@ PlayResult play_depth_ladder() {
     LadderGame game;
     bool quit = false;
     while (!game.over && !quit) {
+        const int level = game.level;
         LadderRound round;
         if (!make_ladder_round(&random, library.background_count, game.level, PLAY_ROWS, &round)) break;
         memset(canvas, 0, CANVAS_WIDTH * CANVAS_HEIGHT);
@@ -181,6 +182,7 @@ PlayResult play_depth_ladder() {
         upload_palette(g_screen.colour_count, g_palette);
         game.next = 0;
         if (wait_click_or_key() == 27) quit = true;
+        else if (!game.over && game.level != level) game_notice(ladder_level(game.level).news);
     }
     close_game_library(&library);
     delete[] canvas;

@@ -10,8 +10,14 @@ namespace {
 
 // More plateaus, closer depths, smaller plateaus and busier patterns as the levels go by.
 const LadderLevel kLevels[LADDER_LEVELS] = {
-    {3, 16, 56, 0, 340},   {3, 12, 52, 0, 500},    {4, 12, 48, 0, 670},    {4, 8, 46, 250, 750},
-    {5, 8, 44, 330, 1000}, {5, 8, 40, 330, 1000},  {6, 8, 38, 500, 1000},  {6, 8, 34, 670, 1000},
+    {3, 16, 56, 0, 340, "Level 1: three plateaus, far apart in depth."},
+    {3, 12, 52, 0, 500, "Level 2: the depths come closer."},
+    {4, 12, 48, 0, 670, "Level 3: four plateaus."},
+    {4, 8, 46, 250, 750, "Level 4: closer depths again."},
+    {5, 8, 44, 330, 1000, "Level 5: five plateaus, busier patterns."},
+    {5, 8, 40, 330, 1000, "Level 6: smaller plateaus."},
+    {6, 8, 38, 500, 1000, "Level 7: six plateaus."},
+    {6, 8, 34, 670, 1000, "Level 8: the last, and the hardest."},
 };
 
 enum { DEPTH_LOW = 8, DEPTH_HIGH = 60, GAP = 14, SLACK = 10 };

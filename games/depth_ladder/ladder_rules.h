@@ -10,6 +10,7 @@ struct LadderLevel {
     int step;                // the least depth between two of them (depth values, 4 = one level)
     int radius;              // their size
     int calm_from, calm_to;  // the backgrounds offered, as thousandths of the calm order
+    const char* news;        // what the level brings, said as it begins
 };
 
 const LadderLevel& ladder_level(int level);

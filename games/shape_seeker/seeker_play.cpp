@@ -178,6 +178,7 @@ PlayResult play_shape_seeker() {
         draw_panel_of(r, colours == 16, message, seconds ? left : -1);
         upload_palette(g_screen.colour_count, g_palette);
         if (wait_click_or_key() == 27) quit = true;
+        else if (!game.over && game.level != level) game_notice(seeker_level(game.level).news);
     }
     close_game_library(&library);
     delete[] canvas;

@@ -11,10 +11,14 @@ namespace {
 // Big shapes on calm patterns first; then smaller shapes, letters, look-alikes, busier
 // patterns and less time.
 const SeekerLevel kLevels[SEEKER_LEVELS] = {
-    {KIND_LARGE, 0, 0, 0, 340},        {KIND_LARGE, 0, 30, 0, 500},
-    {KIND_MEDIUM, 0, 25, 0, 670},      {KIND_MODERN, 0, 25, 250, 750},
-    {KIND_MEDIUM, 0, 20, 330, 1000},   {KIND_TYPOGRAPH, 1, 20, 330, 1000},
-    {KIND_SMALL, 0, 15, 500, 1000},    {KIND_PAINTED, 1, 12, 670, 1000},
+    {KIND_LARGE, 0, 0, 0, 340, "Level 1: large shapes, all the time you like."},
+    {KIND_LARGE, 0, 30, 0, 500, "Level 2: now against the clock."},
+    {KIND_MEDIUM, 0, 25, 0, 670, "Level 3: smaller shapes."},
+    {KIND_MODERN, 0, 25, 250, 750, "Level 4: letters and figures."},
+    {KIND_MEDIUM, 0, 20, 330, 1000, "Level 5: busier patterns."},
+    {KIND_TYPOGRAPH, 1, 20, 330, 1000, "Level 6: letters that look alike."},
+    {KIND_SMALL, 0, 15, 500, 1000, "Level 7: the smallest shapes."},
+    {KIND_PAINTED, 1, 12, 670, 1000, "Level 8: the last, and the hardest."},
 };
 
 // The letter packs hold these characters in this order; letters of a group look alike.

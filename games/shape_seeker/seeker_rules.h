@@ -13,6 +13,7 @@ struct SeekerLevel {
     int look_alike;       // 1: the other choices look like the hidden one where the pack allows
     int seconds;          // time to answer; 0 = no limit
     int calm_from, calm_to;  // the backgrounds offered, as thousandths of the calm order
+    const char* news;     // what the level brings, said as it begins
 };
 
 // Level 0..SEEKER_LEVELS-1.
