@@ -159,13 +159,27 @@ void plane(Heights& h, int image) {
     const float u = (image + 0.5f) / 32.f;
     const float x = 560 - 380 * u, y = 170 - 40 * std::sin(kPi * u), lift = 3 + 11 * std::sin(kPi * u);
     const float k = 0.75f + 0.35f * std::sin(kPi * u);  // nearer looks larger
-    bar(h, x - 95 * k, y, x + 110 * k, y, 18 * k, lift, 3);                       // fuselage, nose to the left
-    bar(h, x - 20 * k, y + 2 * k, x + 34 * k, y + 70 * k, 11 * k, lift - 0.5f, 1.5f);  // near wing
-    bar(h, x - 10 * k, y - 2 * k, x + 30 * k, y - 46 * k, 9 * k, lift - 2, 1.5f);     // far wing
-    bar(h, x + 92 * k, y - 4 * k, x + 118 * k, y - 44 * k, 7 * k, lift - 0.5f, 1.5f);  // tail fin
-    bar(h, x + 96 * k, y + 4 * k, x + 116 * k, y + 26 * k, 6 * k, lift - 1, 1.5f);    // tail plane
-    // The propeller: a blur of a disc in front of the nose.
-    dome(h, x - 104 * k, y, 5 * k, 30 * k, lift + 2, 1);
+    // Seen from above, nose to the left: a tapering body, swept wings, a tail plane.
+    shape(h, x - 120 * k, y - 20 * k, x + 120 * k, y + 20 * k, [&](float px, float py) {
+        const float along = (px - x) / (120 * k);  // -1 nose .. 1 tail
+        if (along < -1 || along > 1) return -1.f;
+        const float half = 17 * k * (along < -0.7f ? std::sqrt(std::max(0.f, (1 + along) / 0.3f)) : 1 - 0.55f * std::max(0.f, along - 0.2f) / 0.8f);
+        const float across = std::fabs(py - y) / half;
+        return across < 1 ? lift + 3 * std::sqrt(1 - across * across) : -1.f;
+    });
+    auto wing = [&](float root_front, float root_back, float tip_front, float tip_back, float span, float rise) {
+        shape(h, x - 130 * k, y - span * k, x + 130 * k, y + span * k, [&](float px, float py) {
+            const float s = std::fabs(py - y) / (span * k);
+            if (s > 1) return -1.f;
+            const float front = x + k * (root_front + (tip_front - root_front) * s);
+            const float back = x + k * (root_back + (tip_back - root_back) * s);
+            return px >= front && px <= back ? lift + rise * (1 - 0.5f * s) : -1.f;
+        });
+    };
+    wing(-30, 25, 20, 45, 100, 1.5f);  // the wings, swept back
+    wing(80, 112, 102, 118, 42, 1.f);  // the tail plane
+    // The propeller: a blur of a disc before the nose.
+    dome(h, x - 124 * k, y, 4 * k, 30 * k, lift + 1, 1);
 }
 
 // One bounce in 16 images: a parabola, squashed where it meets the floor.
@@ -185,7 +199,7 @@ const std::vector<uint8_t>& land_map() {
         std::vector<uint8_t> m(360 * 180);
         for (int j = 0; j < 180; ++j)
             for (int i = 0; i < 360; ++i) {
-                const float n = periodic_fbm(i / 360.f * 6 * 16, j / 180.f * 3 * 16, 6, 16, 3, 7);
+                const float n = periodic_fbm(i / 360.f * 6, j / 180.f * 3 + 5, 6, 64, 4, 7);
                 m[size_t(j) * 360 + i] = n > 0.05f;
             }
         return m;
@@ -204,12 +218,14 @@ void globe(Heights& h, int image) {
         float lon = std::atan2(dx, z) / (2 * kPi) + turn;
         lon -= std::floor(lon);
         const int i = std::min(359, int(lon * 360)), j = std::clamp(int((std::asin(dy) / kPi + 0.5f) * 180), 0, 179);
-        return 3 + 9 * z + (land[size_t(j) * 360 + i] ? 2.5f * z : 0.f);
+        return 1 + 11 * z + (land[size_t(j) * 360 + i] ? 2.5f * z : 0.f);  // rising from the plane at the rim
     });
     // The stand's ring, fixed.
     shape(h, cx - r - 14, cy - r - 14, cx + r + 14, cy + r + 14, [&](float x, float y) {
         const float dx = x - cx, dy = y - cy, d = std::sqrt(dx * dx + dy * dy);
-        return (d > r + 4 && d < r + 11 && dx < 40) ? 6.f : -1.f;
+        // A round tube rising gently from the plane: a sheer step would echo one period on.
+        const float across = std::fabs(d - (r + 8)) / 4.5f;
+        return (across < 1 && dx < 40) ? 1 + 3 * std::sqrt(1 - across * across) : -1.f;
     });
     bar(h, cx, cy + r + 8, cx, 300, 8, 3, 2);
     bar(h, cx - 70, 306, cx + 70, 306, 9, 2, 2);
@@ -219,14 +235,15 @@ void globe(Heights& h, int image) {
 void rippling_water(Heights& h, int image) {
     const float t = image / 16.f;
     shape(h, 0, 0, 639, 321, [&](float x, float y) {
-        const float dx = x - 370, dy = (y - 170) * 1.6f, d = std::sqrt(dx * dx + dy * dy);
+        const float dx = x - 370, dy = (y - 161) * 1.45f, d = std::sqrt(dx * dx + dy * dy);
         const float wave = std::sin(2 * kPi * (d / 70.f - t));
-        const float fade = 1.f / (1 + d / 220.f);
-        return 5 + 4.5f * wave * fade;
+        // The pool's water stands level with the plane at its rim, left of which nothing moves.
+        const float rim = std::clamp((236 - d) / 40.f, 0.f, 1.f), edge = rim * rim * (3 - 2 * rim);
+        return edge * (5 + 4.5f * wave / (1 + d / 220.f));
     });
     // A leaf rides the waves near the middle.
     const float d = 120, wave = std::sin(2 * kPi * (d / 70.f - t));
-    dome(h, 370 + d, 170, 30, 12, 9 + 3 * wave, 2);
+    dome(h, 370 + d, 161, 30, 12, 8 + 3 * wave, 2);
 }
 
 // A heart that beats twice and rests: eight images, the rest held.
@@ -254,11 +271,11 @@ std::vector<AnimationDesign> designs() {
         all.push_back(d);
     }
     {
-        AnimationDesign d{"Bouncing ball", "ball", "candy", 16, bouncing_ball, {}, {}};
+        AnimationDesign d{"Bouncing ball", "ball", "jungle", 16, bouncing_ball, {}, {}};
         for (int i = 0; i < 16; ++i) d.frames.push_back(i), d.holds.push_back(i == 7 || i == 8 ? 1 : 0);
         all.push_back(d);
     }
-    all.push_back({"Turning globe", "globe", "night", 36, globe, {}, {}});
+    all.push_back({"Turning globe", "globe", "granite", 36, globe, {}, {}});
     all.push_back({"Rippling water", "water", "ocean", 16, rippling_water, {}, {}});
     {
         AnimationDesign d{"Beating heart", "heart", "garden", 8, beating_heart, {}, {}};

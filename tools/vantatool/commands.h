@@ -13,3 +13,4 @@ extern const VantatoolCommand kPictureCommands[];  // gif2bmp, bmp2gif, gifinfo
 extern const VantatoolCommand kEngineCommands[];   // render, reveal
 extern const VantatoolCommand kPackedCommands[];   // pack, unpack
 extern const VantatoolCommand kMusicCommands[];    // song2wav
+extern const VantatoolCommand kAnimationCommands[];  // animate, anim2gif, anim2bmp

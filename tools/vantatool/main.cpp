@@ -5,7 +5,7 @@
 #include "tools/vantatool/commands.h"
 
 static const VantatoolCommand* const kFamilies[] = {kPictureCommands, kEngineCommands, kPackedCommands,
-                                                    kMusicCommands};
+                                                    kMusicCommands, kAnimationCommands};
 
 static void print_help() {
     std::printf("usage: vantatool COMMAND [ARGS]\n\ncommands:\n");
