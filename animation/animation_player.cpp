@@ -203,7 +203,10 @@ void run_animation_player() {
 
     if (g_animation_index.count == 0) {
         // Nothing to choose from: the list could never be left, so only exit works.
-        animation_bar_message("No animations are installed.");
+        for (int page : {1, 0}) {
+            set_draw_page(page);
+            animation_bar_message("No animations are installed.");
+        }
         show_pointer();
         pointer_into_bar();
         while (!(wait_click() && in_region(ANIM_EXIT_X, ANIM_BUTTON_Y, 640, ANIM_BUTTON_Y + 15))) {
@@ -222,6 +225,11 @@ void run_animation_player() {
         show_next_frame();
         wait_ticks_from(read_tick_count(), 2);
     } else {
+        // On both pages: the pointer keeps what lies under it from page 1, so the pages' bars
+        // must not differ.
+        set_draw_page(1);
+        animation_bar_message("FATAL ERROR : Memory Failure!");
+        set_draw_page(0);
         animation_bar_message("FATAL ERROR : Memory Failure!");
     }
     show_pointer();

@@ -46,10 +46,10 @@ void put_file(const std::string& host_path, const Bytes& bytes) {
     std::fclose(f);
 }
 
-Bytes compressed_animation(const AnimationHeader& h, int images) {
+Bytes compressed_animation(const AnimationHeader& h, int images, int first_image) {
     std::vector<Bytes> frames;
     std::vector<const uint8_t*> pointers;
-    for (int i = 0; i < images; ++i) frames.push_back(test_frame_image(i));
+    for (int i = 0; i < images; ++i) frames.push_back(test_frame_image(first_image + i));
     for (const Bytes& f : frames) pointers.push_back(f.data());
     const std::string path = "/tmp/vtp-anim-fixture-" + std::to_string(getpid()) + ".~ni";
     DosFile* f = dos_open_host(path.c_str(), "wb");

@@ -14,7 +14,7 @@ Bytes test_frame_image(int image);
 
 AnimationHeader test_header(const std::vector<int>& frames, const std::vector<int>& holds);
 // The compressed form through the title's writer, and the raw form.
-Bytes compressed_animation(const AnimationHeader& h, int images);
+Bytes compressed_animation(const AnimationHeader& h, int images, int first_image = 0);
 Bytes raw_animation(const AnimationHeader& h, int images, size_t remainder = 0);
 // The compressed form around a stream given byte by byte (any total and code size).
 Bytes compressed_around(const AnimationHeader& h, int32_t total, const Bytes& stream, int code_size_byte = 8);
