@@ -19,7 +19,7 @@ namespace {
 // The animation loader's own tables, apart from the GIF readers'.
 LzwTables g_tables;
 
-enum { PROGRESS_EVERY = 2048, WINDOW_LIMIT = 8192 };
+enum { PROGRESS_EVERY = 2048, WINDOW_LIMIT = 32768 };
 uint8_t g_window[WINDOW_LIMIT + LZW_SLACK];
 
 int32_t read32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
@@ -43,31 +43,43 @@ void call_progress(void* context, int percent) {
     if (s.report) s.report(percent);
 }
 
-void scatter(Scatter& s, const uint8_t* bytes, size_t length) {
-    if (length > s.total - s.done) length = s.total - s.done;
-    const uint8_t* const end = bytes + length;
-    while (bytes < end) {
-        // One pass across the frames at the current offset, or what is left of it.
-        size_t run = size_t(s.count - s.frame);
-        if (run > size_t(end - bytes)) run = size_t(end - bytes);
-        uint8_t* const* f = s.frames + s.frame;
-        for (size_t k = 0; k < run; ++k) f[k][s.offset] = bytes[k];
-        bytes += run;
-        s.frame += int(run);
-        if (s.frame == s.count) {
-            s.frame = 0;
-            ++s.offset;
-        }
+void scatter_one(Scatter& s, uint8_t byte) {
+    s.frames[s.frame][s.offset] = byte;
+    if (++s.frame == s.count) {
+        s.frame = 0;
+        ++s.offset;
     }
-    s.done += length;
 }
 
-void check_progress(Scatter& s) {
-    // Checked every 2048 bytes as they are counted, and at the last one.
-    if (s.done >= s.next_progress || s.done == s.total) {
-        lzw_progress_check(&s.progress, s.done, s.total);
-        s.next_progress = (s.done / PROGRESS_EVERY + 1) * PROGRESS_EVERY;
+void scatter(Scatter& s, const uint8_t* bytes, size_t length) {
+    if (length > s.total - s.done) length = s.total - s.done;
+    s.done += length;
+    while (length && s.frame) {
+        scatter_one(s, *bytes++);
+        --length;
     }
+    // Whole passes frame by frame: each frame's bytes are written in a run, read every
+    // count-th byte of the window.
+    const size_t count = size_t(s.count), passes = length / count;
+    if (passes) {
+        for (size_t f = 0; f < count; ++f) {
+            uint8_t* to = s.frames[f] + s.offset;
+            const uint8_t* from = bytes + f;
+            for (size_t p = 0; p < passes; ++p) to[p] = from[p * count];
+        }
+        s.offset += passes;
+        bytes += passes * count;
+        length -= passes * count;
+    }
+    while (length--) scatter_one(s, *bytes++);
+}
+
+// Progress as if looked at every 2048 bytes: a large window keeps the passes long, and each
+// 2048-byte mark it crossed is checked with the count at that mark.
+void check_progress(Scatter& s) {
+    for (; s.next_progress <= s.done; s.next_progress += PROGRESS_EVERY)
+        lzw_progress_check(&s.progress, s.next_progress, s.total);
+    if (s.done == s.total) lzw_progress_check(&s.progress, s.done, s.total);
 }
 
 uint8_t* flush_frames(LzwSink* sink, uint8_t* out) {

@@ -138,6 +138,9 @@ static void encode_image(GifEncoder* e) {
             }
         }
         put(prefix, code_size);
+        // Reading that last code, a decoder makes the entry this side made with the code before
+        // it; when that entry fills the width, the decoder reads the end code one bit wider.
+        if (next == 1u << code_size && code_size < 12) ++code_size;
         e->code_size = int(code_size);
         e->next_code = int(next);
         e->code_limit = 1 << code_size;

@@ -182,6 +182,33 @@ TEST(GifWriter, RoundTripsThroughOurReader) {
     }
 }
 
+// Reading the last code, the decoder makes an entry; when it fills the code width the end code
+// is read a bit wider. These noisy bytes end there, with the end code on a byte boundary, so
+// an end code written at the old width leaves the decoder a bit short.
+TEST(GifWriter, EndCodeIsWiderWhenTheLastEntryFillsTheWidth) {
+    Bytes bytes(8662);
+    uint32_t r = 12345;
+    for (auto& b : bytes) b = uint8_t((r = r * 1664525u + 1013904223u) >> 24);
+    const std::string path = temp_dir() + "/codes.lzw";
+    DosFile* f = dos_open_host(path.c_str(), "wb");
+    ASSERT_EQ(write_lzw_codes(&g_encoder, bytes.data(), long(bytes.size()), f), 1);
+    dos_close(f);
+    const Bytes file = read_host_file(path);
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(file[0], 8);
+    GifBuild b;
+    b.width = int(bytes.size());
+    b.height = 1;
+    Bytes gif = gif_header(b);
+    const uint8_t descriptor[10] = {0x2C, 0, 0, 0, 0, uint8_t(b.width), uint8_t(b.width >> 8), 1, 0, 0};
+    gif.insert(gif.end(), descriptor, descriptor + 10);
+    gif.insert(gif.end(), file.begin(), file.end());  // the code size byte and the sub-blocks
+    gif.push_back(0x3B);
+    const Decoded d = decode_memory(gif);
+    EXPECT_EQ(d.result, GIF_SUCCESS);
+    EXPECT_EQ(d.pixels, bytes);
+}
+
 #ifdef VTP_HAVE_GIFLIB
 TEST(GifWriter, RoundTripsThroughGiflib) {
     for (auto [w, h] : {std::pair{640, 480}, {1, 1}, {13, 200}}) {
