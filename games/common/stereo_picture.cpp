@@ -22,12 +22,16 @@ void put_header(uint8_t* b, int width, int height) {
     b[4] = b[5] = 0;
 }
 
-int nearest_grey_slot(int value16) {
+// A 16-level grey in the four interface greys, ordered-dithered so the icon keeps its shading.
+int dithered_grey_slot(int value16, int x, int y) {
+    static const int kLevels[4] = {0, 80, 160, 255};
+    static const int kBayer[2][2] = {{0, 2}, {3, 1}};
+    const int slots[4] = {g_ui.black, g_ui.dark_grey, g_ui.light_grey, g_ui.white};
     const int v = value16 * 17;
-    if (v < 40) return g_ui.black;
-    if (v < 120) return g_ui.dark_grey;
-    if (v < 208) return g_ui.light_grey;
-    return g_ui.white;
+    int k = 0;
+    while (k < 2 && v > kLevels[k + 1]) ++k;
+    const int t = (v - kLevels[k]) * 4, span = kLevels[k + 1] - kLevels[k];
+    return slots[t > (2 * kBayer[y & 1][x & 1] + 1) * span / 2 ? k + 1 : k];
 }
 
 }  // namespace
@@ -165,7 +169,7 @@ void draw_object_icon(const CyoEditor& e, int32_t id, int x, int y, int grey_sho
         for (int r = 0; r < MENU_ICON_SIDE; ++r) {
             unpack_planar_row(values, icon + 6 + 32 * r, MENU_ICON_SIDE);
             if (!grey_shown)
-                for (uint8_t& v : values) v = uint8_t(nearest_grey_slot(v));
+                for (int c = 0; c < MENU_ICON_SIDE; ++c) values[c] = uint8_t(dithered_grey_slot(values[c], c, r));
             pack_planar_row(&block[6 + 32 * r], values, MENU_ICON_SIDE);
         }
     }

@@ -85,6 +85,10 @@ std::string to_game(int tile_x) {
 }
 // The title again: the game menu, then back to the main menu and out.
 const char kBackAtGameMenu[] = "part 3\nwait 1000\nmove 639 479\nwait 100\nshot back\nclick 320 440\nwait 1000\n";
+// The same with the Quit buttons: the next round begins, Quit ends the game, and the title
+// screen's Quit the program.
+const char kQuitWithName[] = "click 320 200\nwait 1500\nclick 595 456\nwait 1000\nshot name\ntype TESTER\nkey 13\n"
+                             "wait 500\nshot table\nclick 320 200\nwait 1000\nclick 425 421\nwait 5000\nmove 0 0\n";
 // At a "click to go on": Esc ends the game; the name for the table, the table, Esc leaves. The
 // last line is never reached: the game must end on its own, not by the script's end.
 const char kEndWithName[] = "key 27\nwait 1000\nshot name\ntype TESTER\nkey 13\nwait 500\nshot table\n"
@@ -102,7 +106,7 @@ TEST_P(GamesThroughTheStarter, ShapeSeekerRightThenWrong) {
     const std::string script = to_game(100) + "part 2\nwait 500\nshot title\nclick 215 420\nwait 1500\n" +
                                "move 320 300\nwait 100\nshot q1\n" +
                                "key " + std::to_string('1' + q1.answer) + "\nwait 1000\nshot a1\nclick 320 200\n" +
-                               "wait 1500\nkey " + std::to_string('1' + wrong) + "\nwait 1000\nshot a2\n" +
+                               "wait 1500\nclick " + std::to_string(24 + 96 * wrong + 36) + " 390\nwait 1000\nshot a2\n" +
                                kEndWithName + kBackAtGameMenu + kLeaveTitle;
     const StarterRun r = run_through_starter(colours, script);
     ASSERT_EQ(r.result.status, 0) << r.result.err;
@@ -139,7 +143,7 @@ TEST_P(GamesThroughTheStarter, DepthLadderRightThenWrong) {
                "\nwait 800\n";
     };
     const std::string script = to_game(300) + "part 2\nwait 500\nshot title\nclick 215 420\nwait 1500\nshot q1\n" +
-                               click_on(0) + "shot a1\n" + click_on(round.count - 1) + "shot a2\n" + kEndWithName +
+                               click_on(0) + "shot a1\n" + click_on(round.count - 1) + "shot a2\n" + kQuitWithName +
                                kBackAtGameMenu + kLeaveTitle;
     const StarterRun r = run_through_starter(colours, script);
     ASSERT_EQ(r.result.status, 0) << r.result.err;
