@@ -51,6 +51,8 @@ static int show_picture(const char* path, Palette& palette, int colours, int rev
     if (result) {
         std::free(block);
         log_message("GIF reading failed with code %d...\n", result);
+        // Which picture: a missing or damaged file on the disc is found from the log alone.
+        log_message("  (picture %s)\n", path);
         return 0;
     }
     const GifDescriptor& d = g_gif_file;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 
 #include "shell_fixture.h"
@@ -136,6 +137,19 @@ TEST_F(FirstRun, AClickEndsTheNoDiscMessageAtOnce) {
     RunResult r = run("wait 200\nclick 320 240\nwait 100\nshot late\n", {"--disc=" + root_ + "/NONE"});
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_FALSE(host_file_exists(shots_ + "/late.png"));
+}
+
+TEST_F(FirstRun, AMissingPictureIsLoggedAndItsScreenStillWorks) {
+    // An installation on C: (the log is written on the current drive), its main menu lost.
+    write_bytes(c_ + "/VANTINST/vantapol.cfg", "MEDIA = 0\r\n");
+    make_folders(c_ + "/vantapol");
+    write_pictures(c_ + "/VANTINST/bitmap16", kMenu);
+    std::remove((c_ + "/VANTINST/bitmap16/mainmenu.gif").c_str());
+    RunResult r = run(std::string(kToMenuAndOut), {"-log"});
+    EXPECT_EQ(r.status, 0) << r.err;  // the exit question came and was answered
+    const std::string log = read_bytes(c_ + "/vantapol/log.h");
+    EXPECT_NE(log.find("GIF reading failed with code"), std::string::npos) << log;
+    EXPECT_NE(log.find("(picture bitmap16\\mainmenu.gif)"), std::string::npos) << log;
 }
 
 TEST_F(FirstRun, HelpListsTheHostOptionsAndTheScriptCommands) {
