@@ -72,7 +72,8 @@ TEST(ShowGif, FailuresLeaveScreenAndPaletteAndAreLogged) {
             EXPECT_EQ(shown, 0);
             EXPECT_EQ(std::memcmp(&before, &g_palette, sizeof before), 0);
             EXPECT_EQ(screen_rows(0, 479), screen_before);
-            EXPECT_EQ(run_log_text(), "GIF reading failed with code " + std::to_string(c.code) + "...\r\n");
+            EXPECT_EQ(run_log_text(), "GIF reading failed with code " + std::to_string(c.code) + "...\r\n  (picture " +
+                                          path + ")\r\n");
             stop_screen();
         }
     }

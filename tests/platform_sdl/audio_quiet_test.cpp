@@ -17,11 +17,17 @@ TEST(SdlAudio, NoSoundDeviceGivesOneShortLineAtMost) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "alsa", 1);
     setenv("ALSA_CONFIG_PATH", (root + "/no-alsa.conf").c_str(), 1);
+    // Under the sanitizers the display and sound libraries' own leaks would be reported at exit.
+    const char* asan = getenv("ASAN_OPTIONS");
+    const std::string asan_before = asan ? asan : "";
+    setenv("ASAN_OPTIONS", (asan_before + (asan_before.empty() ? "" : ":") + "detect_leaks=0").c_str(), 1);
     const RunResult r = run_program({"/usr/bin/timeout", "-s", "TERM", "2", VTP_BIN_vantapol, "--drive=C:" + root + "/C"},
                                     root);
     unsetenv("SDL_VIDEODRIVER");
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("ALSA_CONFIG_PATH");
+    if (asan) setenv("ASAN_OPTIONS", asan_before.c_str(), 1);
+    else unsetenv("ASAN_OPTIONS");
     EXPECT_EQ(r.status, 124) << r.err;  // still running at the loader when timeout ended it
     EXPECT_EQ(r.err.find("ALSA"), std::string::npos) << r.err;
     EXPECT_TRUE(r.err.empty() || r.err == "No sound device: the title plays silent.\n") << r.err;
