@@ -123,6 +123,13 @@ TEST(JigsawSolved, OnlyWhenEveryCellHoldsItsOwnPiece) {
     put_pieces_home(&j);
     swap_recorded_pieces(&j, 9, 7, 8, 6);
     EXPECT_EQ(is_solved(&j), 0);
+    // Pieces wrong only in the last row, or only in the last column, are not solved either.
+    for (int last_row = 0; last_row < 2; ++last_row) {
+        put_pieces_home(&j);
+        if (last_row) swap_recorded_pieces(&j, 0, 7, 9, 7);
+        else swap_recorded_pieces(&j, 9, 0, 9, 7);
+        EXPECT_EQ(is_solved(&j), 0) << last_row;
+    }
 }
 
 TEST(JigsawPicture, FloaterForTheFirstLevelOnlyFirstFitFromTheRandomStart) {

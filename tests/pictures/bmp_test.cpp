@@ -131,6 +131,19 @@ TEST(BufferBmp, SizesRowOrderAndPadding) {
     stop_screen();
 }
 
+TEST(BufferBmp, OddWidthSixteenColourRowsEndInZeroBits) {
+    // The last byte of an odd row holds its last pixel and zero bits, never the next row's first
+    // pixel; the padding bytes are zero too.
+    start_screen(SCREEN_256);
+    const Bytes pixels = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};  // 5 x 3
+    ASSERT_EQ(write_pixels_bmp16("C:\\odd.bmp", pixels.data(), 5, 3, g_palette), 1);
+    const Bytes f = read_host_file(c_root() + "/odd.bmp");
+    ASSERT_EQ(f.size(), 118u + 4 * 3);
+    const Bytes rows(f.begin() + 118, f.end());
+    EXPECT_EQ(rows, (Bytes{0xBC, 0xDE, 0xF0, 0, 0x67, 0x89, 0xA0, 0, 0x12, 0x34, 0x50, 0}));  // bottom row first
+    stop_screen();
+}
+
 TEST(BmpReader, TopDownAndRefusals) {
     start_screen(SCREEN_256);
     Bytes pixels = pattern_pixels(7, 4, 256, 2);

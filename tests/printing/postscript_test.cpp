@@ -92,6 +92,16 @@ TEST(PostScript, ColourSamplesAreTheComponentsThemselves) {
     EXPECT_EQ(samples_of(postscript(solid_picture(0x12, 0xAB, 0x07), 0, 0)).substr(0, 2), grey);
 }
 
+TEST(PostScript, AMidGreyPageIsOneGreyThroughTheCurve) {
+    // Luminance 128 gives ToneCurve[128] = 89 from the printing table: "59" for every sample.
+    const std::string samples = samples_of(postscript(solid_picture(128, 128, 128), 0, 0));
+    std::string digits;
+    for (char c : samples.substr(0, samples.size() - 12))
+        if (c != '\r' && c != '\n') digits += c;
+    ASSERT_GE(digits.size(), 640u * 446 * 2);
+    for (size_t i = 0; i < 640u * 446 * 2; i += 2) ASSERT_EQ(digits.substr(i, 2), "59") << "sample " << i / 2;
+}
+
 TEST(PostScript, EveryPosterPageCarriesTheWholeProgram) {
     const std::string first = postscript(marked_picture(), 0, 0, 3, 0);
     const std::string last = postscript(marked_picture(), 0, 0, 3, 3);
