@@ -24,6 +24,8 @@ inline int root_of(std::vector<int>& parent, int i) {
     return i;
 }
 
+// A well-stirred hash of three numbers: a dot depends on the seed and its place alone, so a
+// picture is the same on any number of threads.
 inline uint32_t mix(uint32_t a, uint32_t b, uint32_t c) {
     uint32_t h = a * 0x9E3779B1u ^ (b + 0x7F4A7C15u) * 0x85EBCA77u ^ (c + 0x165667B1u) * 0xC2B2AE3Du;
     h ^= h >> 15;

@@ -1,8 +1,9 @@
 // The symmetric stereogram method: every visible point of the depth map links the two pixels
 // its eyes see it through, one each side of the eyes' midline, and pixels linked together share
 // a colour. A point that either eye cannot see (another part of the surface is in the way) links
-// nothing. Rows are worked at `oversample` times the picture's width, so separations fall
-// between pixels and smooth depth gives smooth surfaces.
+// nothing. Points are taken `oversample` times as close as pixels, so separations and what
+// hides what are found to a fraction of a pixel and smooth depth gives smooth surfaces; each
+// pixel then copies the whole pixel its partner falls in.
 #pragma once
 #include <cstdint>
 #include <vector>
