@@ -182,10 +182,11 @@ void plane(Heights& h, int image) {
     dome(h, x - 124 * k, y, 4 * k, 30 * k, lift + 1, 1);
 }
 
-// One bounce in 16 images: a parabola, squashed where it meets the floor.
+// One bounce in 16 images: a parabola, squashed where it meets the floor; every image once, so
+// the top and the floor are never shown twice running.
 void bouncing_ball(Heights& h, int image) {
     shape(h, 0, 290, 639, 321, [&](float, float) { return 2.f; });
-    const float t = (image + 0.5f) / 16.f, height = 4 * t * (1 - t);  // 0 at the floor, 1 at the top
+    const float t = image / 16.f, height = 4 * t * (1 - t);  // 0 at the floor, 1 at the top (image 8)
     const float r = 52, squash = height < 0.15f ? 1 - (0.15f - height) * 1.2f : 1.f;
     const float ry = r * squash, rx = r / std::sqrt(squash);
     const float cy = 290 - ry - 190 * height;
@@ -246,9 +247,9 @@ void rippling_water(Heights& h, int image) {
     dome(h, 370 + d, 161, 30, 12, 8 + 3 * wave, 2);
 }
 
-// A heart that beats twice and rests: eight images, the rest held.
+// A heart that beats twice and rests: eight images, the rest (image 0) held.
 void beating_heart(Heights& h, int image) {
-    static const float kScale[8] = {1.0f, 1.08f, 1.16f, 1.08f, 1.02f, 1.1f, 1.05f, 1.0f};
+    static const float kScale[8] = {1.0f, 1.06f, 1.14f, 1.18f, 1.1f, 1.04f, 1.12f, 1.06f};
     const float s = kScale[image];
     const float cx = 370, cy = 160;
     shape(h, cx - 160 * s, cy - 140 * s, cx + 160 * s, cy + 150 * s, [&](float x, float y) {
@@ -272,14 +273,14 @@ std::vector<AnimationDesign> designs() {
     }
     {
         AnimationDesign d{"Bouncing ball", "ball", "jungle", 16, bouncing_ball, {}, {}};
-        for (int i = 0; i < 16; ++i) d.frames.push_back(i), d.holds.push_back(i == 7 || i == 8 ? 1 : 0);
+        for (int i = 0; i < 16; ++i) d.frames.push_back(i), d.holds.push_back(i == 8 ? 1 : 0);
         all.push_back(d);
     }
     all.push_back({"Turning globe", "globe", "granite", 36, globe, {}, {}});
     all.push_back({"Rippling water", "water", "ocean", 16, rippling_water, {}, {}});
     {
         AnimationDesign d{"Beating heart", "heart", "garden", 8, beating_heart, {}, {}};
-        for (int i = 0; i < 8; ++i) d.frames.push_back(i), d.holds.push_back(i == 7 ? 8 : 0);
+        for (int i = 0; i < 8; ++i) d.frames.push_back(i), d.holds.push_back(i == 0 ? 8 : 0);
         all.push_back(d);
     }
     return all;
