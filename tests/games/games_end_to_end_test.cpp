@@ -165,6 +165,50 @@ TEST_P(GamesThroughTheStarter, DepthLadderRightThenWrong) {
               0.8);
 }
 
+// Shape Seeker on its own: four right answers make level 1, level 2 runs against the clock,
+// and a question left unanswered costs a life. A name refused with Esc keeps no score.
+using ShapeSeekerOnItsOwn = KitLibrary;
+
+TEST_P(ShapeSeekerOnItsOwn, LevelTwoIsAgainstTheClock) {
+    GameRandom random;
+    seed_game_random(&random, kSeed);
+    std::string script = "wait 500\nclick 215 420\nwait 1500\n";
+    for (int i = 0; i < SEEKER_QUESTIONS; ++i) {
+        SeekerQuestion q;
+        ASSERT_EQ(make_seeker_question(&random, *library.editor, library.background_count, 0, PLAY_ROWS, &q), 1);
+        script += "key " + std::to_string('1' + q.answer) + "\nwait 300\nclick 320 100\nwait 1200\n";
+    }
+    script += "shot news\nclick 320 100\nwait 1000\nshot start\nwait 15000\nshot half\nwait 16000\nshot late\n"
+              "key 27\nwait 1000\nkey 27\nwait 500\nshot table\nkey 27\nwait 500\nkey 27\nwait 5000\nmove 0 0\n";
+    StarterRun r;
+    r.root = temp_root("seeker");
+    r.c = r.root + "/C";
+    r.shots = r.root + "/shots";
+    make_folders(r.c + "/VANTINST");
+    make_folders(r.shots);
+    if (colours == 256) write_bytes(r.c + "/VANTINST/vantapol.cfg", "SVGA = YES\r\nEND = NULL\r\n");
+    write_bytes(r.root + "/script.txt", script);
+    r.result = run_program({VTP_GAME1, "--headless", "--no-sound", "--drive=C:" + r.c, "--drive=D:" + kKitDisc,
+                            "--start=C:\\VANTINST", "--shots=" + r.shots, "--script=" + r.root + "/script.txt", "-seed",
+                            std::to_string(kSeed)},
+                           r.root);
+    ASSERT_EQ(r.result.status, 0) << r.result.err;
+    const std::string news = "Level 2: now against the clock.";
+    EXPECT_TRUE(shows_text(r.shot("news"), news, 320 - 4 * int(news.size()), 236, kInk, kPaper));
+    const Shot start = r.shot("start"), half = r.shot("half"), late = r.shot("late");
+    EXPECT_TRUE(shows_text(start, "Level: 2", 416, 356, kInk, kPaper));
+    EXPECT_TRUE(shows_text(start, "Score: 400", 416, 372, kInk, kPaper)) << "a hundred a right answer";
+    const Rgb white = shown(255, 255, 255), dark = shown(80, 80, 80);
+    EXPECT_TRUE(start.at(417 + 200, 415) == white) << "a full bar";
+    EXPECT_TRUE(half.at(417 + 208 * 3 / 10, 415) == white) << "half the time left";
+    EXPECT_TRUE(half.at(417 + 208 * 7 / 10, 415) == dark);
+    EXPECT_TRUE(panel_says(late, "Time is up!"));
+    EXPECT_TRUE(late.at(472 + 28 + 4, 392) == kPaper) << "a life lost";
+    EXPECT_TRUE(shows_text(r.shot("table"), " 1. -", 160, 162, kInk, kPaper));
+    EXPECT_FALSE(host_file_exists(r.c + "/VANTINST/game1.scr")) << "no name, no entry";
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, GamesThroughTheStarter, ::testing::Values(256, 16));
+INSTANTIATE_TEST_SUITE_P(Modes, ShapeSeekerOnItsOwn, ::testing::Values(256, 16));
 
 }  // namespace
