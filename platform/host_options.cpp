@@ -37,6 +37,7 @@ void print_help(const char* program) {
         "  --disk-free=X:BYTES  drive X takes at most BYTES more (tests: a full disk)\n"
         "  --colours=16|256  the display for this run, whatever vantapol.cfg says\n"
         "  --audio=FILE.wav  also write what plays to a WAV file, on the title's clock\n"
+        "  --disc=DIR        the title disc's folder for D: (default: the one the build made)\n"
         "  --help, --version\n\n"
         "script commands (one a line, # starts a comment; see docs/host.md):\n"
         "  move X Y                     the pointer to (X, Y)\n"
