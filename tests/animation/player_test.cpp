@@ -152,7 +152,7 @@ TEST_P(Player, PlaysPausesStepsRoundSavesAndCloses) {
 
     const Shot menu = d.t.shot("menu");
     EXPECT_TRUE(menu.ok()) << "back in a 640 x 480 mode";
-    EXPECT_EQ(menu.index_at(320, 300), MAIN_MENU_COLOUR) << "the main menu drawn anew";
+    EXPECT_EQ(index_at(menu, 320, 300), MAIN_MENU_COLOUR) << "the main menu drawn anew";
 }
 
 TEST_P(Player, ADamagedFirstAnimationLeavesOnlyExit) {
@@ -174,7 +174,7 @@ TEST_P(Player, ADamagedFirstAnimationLeavesOnlyExit) {
         EXPECT_TRUE(shows_text350(s, "FATAL ERROR : Memory Failure!", 292 - 4 * 29, 331, shown_grey(0), s.at(110, 340)))
             << name;
     }
-    EXPECT_EQ(d.t.shot("menu").index_at(320, 300), MAIN_MENU_COLOUR);
+    EXPECT_EQ(index_at(d.t.shot("menu"), 320, 300), MAIN_MENU_COLOUR);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothModes, Player, ::testing::Values(16, 256));

@@ -2,6 +2,7 @@
 // of the real program over it.
 #pragma once
 #include "support/host_files.h"
+#include "support/shot.h"
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,18 +47,6 @@ std::string temp_folder(const char* tag);
 // The host file in folder whose name matches case-insensitively, or "".
 std::string find_host_file(const std::string& folder, const std::string& name);
 
-struct Rgb {
-    int r, g, b;
-    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-};
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    Rgb at(int x, int y) const;
-};
-bool read_shot(const std::string& png_path, Shot* shot);
-// The display's 6-bit form of a colour as the screenshot shows it.
-Rgb shown(int r, int g, int b);
 
 
 // One program run over a fresh C: and the test disc as D:, 16 or 256 colours.

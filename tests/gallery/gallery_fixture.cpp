@@ -106,22 +106,13 @@ void write_test_disc(const std::string& disc, const std::vector<DiscEntry>& entr
     write_bytes(v + "ograms/gramindx.txt", index);
 }
 
-Rgb Shot::at(int x, int y) const {
-    const unsigned char* p = &rgb[(size_t(y) * width + x) * 3];
-    return {p[0], p[1], p[2]};
-}
-
-bool read_shot(const std::string& png_path, Shot* shot) {
-    return read_png_rgb(png_path, &shot->width, &shot->height, &shot->rgb);
-}
-
 std::string picture_difference(const Shot& shot, int picture, int x1, int y1, int x2, int y2) {
     if (!shot.ok()) return "no screenshot";
     for (int y = y1; y <= y2; ++y)
         for (int x = x1; x <= x2; ++x)
-            if (shot.index_at(x, y) != picture_pixel(picture, x, y))
+            if (index_at(shot, x, y) != picture_pixel(picture, x, y))
                 return "at (" + std::to_string(x) + "," + std::to_string(y) + ") colour " +
-                       std::to_string(shot.index_at(x, y)) + " instead of " +
+                       std::to_string(index_at(shot, x, y)) + " instead of " +
                        std::to_string(picture_pixel(picture, x, y));
     return "";
 }

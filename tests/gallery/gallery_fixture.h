@@ -1,15 +1,12 @@
 // Test discs with the gallery's index and pictures, program runs, screenshots read back.
 #pragma once
+#include "support/shot.h"
 #include "support/host_files.h"
 #include <string>
 #include <vector>
 
 // The test pictures' 16 colours, given in the display's 6 bits so that screenshots map back.
 // 0..3 are the interface greys as the loader forces them; 4..15 are bright and distinct.
-struct Rgb {
-    int r, g, b;
-    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
-};
 Rgb shown_colour(int index);  // as a screenshot shows palette entry index (0..15)
 int colour_index(Rgb shown);  // -1 when the colour is none of the 16
 
@@ -30,14 +27,8 @@ enum { LOADER_COLOUR = 4, MAIN_MENU_COLOUR = 5, EXIT_COLOUR = 6, GAME_MENU_COLOU
 
 std::string temp_root(const char* tag);
 
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    Rgb at(int x, int y) const;
-    int index_at(int x, int y) const { return colour_index(at(x, y)); }
-    bool ok() const { return width == 640 && height == 480; }
-};
-bool read_shot(const std::string& png_path, Shot* shot);
+// The test colour index a shot shows at (x, y).
+inline int index_at(const Shot& shot, int x, int y) { return colour_index(shot.at(x, y)); }
 
 // The first pixel of the rectangle where the shot differs from picture (or "" when none).
 std::string picture_difference(const Shot& shot, int picture, int x1, int y1, int x2, int y2);

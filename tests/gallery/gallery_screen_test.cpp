@@ -96,7 +96,7 @@ TEST_P(Gallery, PickStepRoundToggleSecondPicturesAndPrint) {
         << "the print dialog is not up";
     EXPECT_NE(picture_difference(dialog, 1, 170, 70, 470, 370), "");
     EXPECT_EQ(shot_difference(beta, t.shot("after_print"), 0, 0, 639, 445), "");
-    EXPECT_EQ(t.shot("main_menu").index_at(320, 240), MAIN_MENU_COLOUR);
+    EXPECT_EQ(index_at(t.shot("main_menu"), 320, 240), MAIN_MENU_COLOUR);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothColourModes, Gallery, ::testing::Values(16, 256),
@@ -113,7 +113,7 @@ TEST(GalleryEmpty, SaysSoInTheBarAndLeavesAtTheNextClick) {
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string text = "No stereograms are installed.";
     EXPECT_TRUE(shows_text(t.shot("empty"), text, 321 - 4 * int(text.size()), 460, kBlack, kLight));
-    EXPECT_EQ(t.shot("main_menu").index_at(320, 240), MAIN_MENU_COLOUR);
+    EXPECT_EQ(index_at(t.shot("main_menu"), 320, 240), MAIN_MENU_COLOUR);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ std::vector<int> pieces_on_screen(const Shot& s, int picture, int level) {
                     bool same = true;
                     for (int dy = 1; dy < j.piece_height - 1 && same; ++dy)
                         for (int dx = 1; dx < j.piece_width - 1 && same; ++dx)
-                            same = s.index_at(j.cell_x[c][r] + dx, j.cell_y[c][r] + dy) ==
+                            same = index_at(s, j.cell_x[c][r] + dx, j.cell_y[c][r] + dy) ==
                                    picture_pixel(picture, j.cell_x[hc][hr] + dx, j.cell_y[hc][hr] + dy);
                     if (same) found = hc + 256 * hr;
                 }
@@ -156,8 +156,8 @@ TEST_F(Jigsaw16, EscQuitsAtOnceEvenWithAPieceSelected) {
     const RunResult r = t_.run(script);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(t_.shot("selected").at(80, 2) == kWhite);
-    EXPECT_EQ(t_.shot("game_menu").index_at(320, 100), GAME_MENU_COLOUR);
-    EXPECT_EQ(t_.shot("main_menu").index_at(320, 240), MAIN_MENU_COLOUR);
+    EXPECT_EQ(index_at(t_.shot("game_menu"), 320, 100), GAME_MENU_COLOUR);
+    EXPECT_EQ(index_at(t_.shot("main_menu"), 320, 240), MAIN_MENU_COLOUR);
 }
 
 TEST_F(Jigsaw16, AnEscBeforeTheLevelBeginsDoesNotEndIt) {
@@ -174,13 +174,13 @@ TEST_F(Jigsaw16, QuitButtonAndTheJigsawMenuBackBar) {
                          click(30, 462, "after_quit") + click(320, 440) + kLeaveTitle;
     const RunResult r = t_.run(script);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(t_.shot("jigsaw_menu").index_at(320, 100), JIGSAW_MENU_COLOUR);
-    EXPECT_EQ(t_.shot("game_menu").index_at(320, 100), GAME_MENU_COLOUR);
+    EXPECT_EQ(index_at(t_.shot("jigsaw_menu"), 320, 100), JIGSAW_MENU_COLOUR);
+    EXPECT_EQ(index_at(t_.shot("game_menu"), 320, 100), GAME_MENU_COLOUR);
     const Shot playing = t_.shot("playing");
     EXPECT_TRUE(shows_text(playing, "Quit", 32 - 16, 459, kBlack, kLight));
     EXPECT_TRUE(shows_text(playing, "Level: 1", 150, 460, kBlack, kLight));
     EXPECT_TRUE(shows_text(playing, "Image: Gamma", 360, 460, kBlack, kLight));
-    EXPECT_EQ(t_.shot("after_quit").index_at(320, 100), GAME_MENU_COLOUR);
+    EXPECT_EQ(index_at(t_.shot("after_quit"), 320, 100), GAME_MENU_COLOUR);
 }
 
 TEST(JigsawEmpty, BackToTheGameMenuAtOnce) {
@@ -190,7 +190,7 @@ TEST(JigsawEmpty, BackToTheGameMenuAtOnce) {
                                   kLeaveTitle,
                               {"-resume"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(t.shot("after").index_at(320, 100), GAME_MENU_COLOUR);
+    EXPECT_EQ(index_at(t.shot("after"), 320, 100), GAME_MENU_COLOUR);
 }
 
 // The outside games: orderly shutdown (Settings saved), then the hand-over status.
@@ -205,7 +205,7 @@ TEST(GameMenu, OutsideGameTilesEndWith101And102AfterSavingSettings) {
         const RunResult r = t.run("wait 100\nshot first\n" + click(tile.x, 340), {"-resume"});
         EXPECT_EQ(r.status, tile.status) << r.err;
         // -resume: no loader, the game menu first.
-        EXPECT_EQ(t.shot("first").index_at(320, 100), GAME_MENU_COLOUR);
+        EXPECT_EQ(index_at(t.shot("first"), 320, 100), GAME_MENU_COLOUR);
         const std::string cfg = t.config();
         EXPECT_NE(cfg.find("SVGA = YES"), std::string::npos) << cfg;
         EXPECT_NE(cfg.find("DEST_PATH = C:\\VANTINST"), std::string::npos) << cfg;
@@ -217,7 +217,7 @@ TEST(GameMenu, ResumeThenBackShowsTheMainMenu) {
     write_test_disc(t.disc, kEntries);
     const RunResult r = t.run("wait 100\n" + click(320, 440, "main_menu") + kLeaveTitle, {"-resume"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(t.shot("main_menu").index_at(320, 240), MAIN_MENU_COLOUR);
+    EXPECT_EQ(index_at(t.shot("main_menu"), 320, 240), MAIN_MENU_COLOUR);
 }
 
 }  // namespace

@@ -105,15 +105,6 @@ void write_test_gif(const std::string& host_path, Rgb fill) {
     write_bytes(host_path, gif);
 }
 
-Rgb Shot::at(int x, int y) const {
-    const unsigned char* p = &rgb[(size_t(y) * width + x) * 3];
-    return {p[0], p[1], p[2]};
-}
-
-bool read_shot(const std::string& png_path, Shot* shot) {
-    return read_png_rgb(png_path, &shot->width, &shot->height, &shot->rgb);
-}
-
 RunResult run_vantapol_binary(const std::vector<std::string>& arguments, const std::string& script,
                               const std::string& work_folder) {
     RunResult result;
