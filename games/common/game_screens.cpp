@@ -67,7 +67,7 @@ int title_screen() {
                 for (int i = 0; i < TITLE_BUTTONS; ++i)
                     if (in_region(kTitleButtons[i].x, BUTTON_Y, kTitleButtons[i].x + BUTTON_W - 1,
                                   BUTTON_Y + BUTTON_H - 1)) {
-                        press_button(kTitleButtons[i].x, BUTTON_Y, BUTTON_W, BUTTON_H, kTitleButtons[i].label);
+                        press_button(kTitleButtons[i].x, BUTTON_Y, BUTTON_W, BUTTON_H);
                         chosen = i;
                     }
         }
@@ -110,9 +110,8 @@ int ask_player_name(int score, char* name) {
 
 }  // namespace
 
-void press_button(int x, int y, int width, int height, const char* label) {
+void press_button(int x, int y, int width, int height) {
     draw_button(x, y, width, height, 1, nullptr);
-    (void)label;
     wait_release();
     delay_tenths(1);
     draw_button(x, y, width, height, 0, nullptr);

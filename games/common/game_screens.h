@@ -14,7 +14,7 @@ struct PlayResult {
 
 // The pointer is hidden outside the waits below, and every wait leaves it hidden again.
 // A button's press feedback; the caller has hidden the pointer.
-void press_button(int x, int y, int width, int height, const char* label);
+void press_button(int x, int y, int width, int height);
 // Waits for a click or a key; the key (0 for a click). The pointer is shown while waiting
 // and hidden again before it returns.
 int wait_click_or_key();

@@ -45,7 +45,7 @@ void window_closed() { end_game(); }
 
 }  // namespace
 
-int start_game(const GameInfo& info, int argc, const char* const* argv) {
+void start_game(const GameInfo& info, int argc, const char* const* argv) {
     host_set_quit_handler(window_closed);
     g_game.info = &info;
     g_game.fixed_seed = -1;
@@ -79,7 +79,6 @@ int start_game(const GameInfo& info, int argc, const char* const* argv) {
     char failure[80];
     if (g_settings.sound_system == 1 && dos_exists(kSong))
         g_saved.music = begin_music(kSong, failure, sizeof failure, 0);
-    return 1;
 }
 
 uint32_t game_seed() {

@@ -19,8 +19,8 @@ struct GameSession {
 extern GameSession g_game;
 
 // After the host has started: settings, title folder, sound, pointer, display mode, song.
-// 1 ok; 0 when the pointer could not be set up (the console message is printed).
-int start_game(const GameInfo& info, int argc, const char* const* argv);
+// Without memory for the pointer the start-up failure line is printed and the process ends.
+void start_game(const GameInfo& info, int argc, const char* const* argv);
 // The seed for one game: the -seed option, else the time of day in whole seconds.
 uint32_t game_seed();
 // Song off, drive and folder back, display and mouse restored; the process ends with status 0.

@@ -68,7 +68,7 @@ int wait_for_plateau(const LadderRound& round, int* x, int* y) {
         if (!g_pointer.buttons) continue;
         if (in_quit_button()) {
             hide_pointer();
-            press_button(QUIT_X, QUIT_Y, QUIT_W, QUIT_H, "Quit");
+            press_button(QUIT_X, QUIT_Y, QUIT_W, QUIT_H);
             return CLICK_QUIT;
         }
         *x = g_pointer.x, *y = g_pointer.y;

@@ -73,13 +73,13 @@ int wait_for_answer(int seconds, int* left) {
         if (g_pointer.buttons) {
             if (in_quit_button()) {
                 hide_pointer();
-                press_button(QUIT_X, QUIT_Y, QUIT_W, QUIT_H, "Quit");
+                press_button(QUIT_X, QUIT_Y, QUIT_W, QUIT_H);
                 return ANSWER_QUIT;
             }
             for (int i = 0; i < SEEKER_CHOICES; ++i)
                 if (in_region(choice_x(i), CHOICE_Y, choice_x(i) + CHOICE_SIDE - 1, CHOICE_Y + CHOICE_SIDE - 1)) {
                     hide_pointer();
-                    press_button(choice_x(i), CHOICE_Y, CHOICE_SIDE, CHOICE_SIDE, nullptr);
+                    press_button(choice_x(i), CHOICE_Y, CHOICE_SIDE, CHOICE_SIDE);
                     return i;
                 }
         }
