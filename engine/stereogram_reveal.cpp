@@ -20,7 +20,7 @@
 
 namespace {
 
-enum { MEDIAN_RADIUS = 2, EDGE_REACH = 4, MAX_REACH = 3, AMBIGUOUS_SPREAD = 2 };
+enum { MEDIAN_RADIUS = 2, EDGE_REACH = 6, MAX_REACH = 3, AMBIGUOUS_SPREAD = 2 };
 
 // One row's working storage. The match rows keep, for the rows a band of rows can reach, which
 // pixels equal the pixel each period to their left, as bits (bit x of a row of 64-bit words).
