@@ -177,6 +177,23 @@ TEST_P(Player, ADamagedFirstAnimationLeavesOnlyExit) {
     EXPECT_EQ(index_at(d.t.shot("menu"), 320, 300), MAIN_MENU_COLOUR);
 }
 
+// A press seen while page 1 is shown is held over to the next page-0 frame: clicks half a frame
+// period apart fall on both pages, and every one steps on.
+TEST(PlayerClicks, AreActedOnWhicheverPageTheyFallOn) {
+    PlayerDisc d("player_clicks");
+    std::string script = kPastLoader;
+    script += click(320, 200, nullptr, 1000);
+    script += click(320, picker_row_y(20, 0), nullptr, 600);
+    const char* shots[] = {"s1", "s2", "s3", "s4"};
+    for (int i = 0; i < 4; ++i) script += click(kNext, kBarY, nullptr, 600 + 55 * i) + "shot " + shots[i] + "\n";
+    script += click(kExit, kBarY, nullptr, 1000);
+    script += kLeaveTitle;
+    const RunResult r = d.t.run(script);
+    EXPECT_EQ(r.status, 0) << r.err;
+    const int numbers[] = {2, 3, 1, 2};
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(shows_number(d.t.shot(shots[i]), numbers[i])) << shots[i];
+}
+
 INSTANTIATE_TEST_SUITE_P(BothModes, Player, ::testing::Values(16, 256));
 
 }  // namespace
