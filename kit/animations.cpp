@@ -276,8 +276,8 @@ std::vector<AnimationDesign> designs() {
         for (int i = 0; i < 16; ++i) d.frames.push_back(i), d.holds.push_back(i == 8 ? 1 : 0);
         all.push_back(d);
     }
-    all.push_back({"Turning globe", "globe", "granite", 36, globe, {}, {}});
-    all.push_back({"Rippling water", "water", "ocean", 16, rippling_water, {}, {}});
+    all.push_back({"Turning globe", "globe", "dream", 36, globe, {}, {}});
+    all.push_back({"Rippling water", "water", "cocktail", 16, rippling_water, {}, {}});
     {
         AnimationDesign d{"Beating heart", "heart", "garden", 8, beating_heart, {}, {}};
         for (int i = 0; i < 8; ++i) d.frames.push_back(i), d.holds.push_back(i == 0 ? 8 : 0);
