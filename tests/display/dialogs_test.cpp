@@ -1,5 +1,4 @@
 // The list picker, the file name dialog, the overwrite question and the text fields, driven by scripts.
-#include <png.h>
 #include <strings.h>
 
 #include <cstdio>
@@ -11,6 +10,7 @@
 #include "display_fixture.h"
 #include "platform/dos.h"
 #include "shell/settings.h"
+#include "support/host_files.h"
 
 namespace {
 
@@ -400,19 +400,6 @@ TEST(WallpaperNameField, EditsTheKeptText) {
     }
 }
 
-// The visible page of a screenshot, as 8-bit RGB.
-std::vector<uint8_t> read_png_rgb(const std::string& path, int* width, int* height) {
-    std::vector<uint8_t> rgb;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return rgb;
-    image.format = PNG_FORMAT_RGB;
-    rgb.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) rgb.clear();
-    *width = int(image.width);
-    *height = int(image.height);
-    return rgb;
-}
 
 TEST(WallpaperNameField, WhileEditingWhiteTextAndUnderscoreOnBlack) {
     start_display("wait 20\ntype ab\nwait 100\nshot editing\nwait 100\nkey 13\n");
@@ -420,7 +407,8 @@ TEST(WallpaperNameField, WhileEditingWhiteTextAndUnderscoreOnBlack) {
     char buffer[16] = "NAME";
     ASSERT_EQ(edit_wallpaper_name_field(buffer, 230, 370), 1);
     int w = 0, h = 0;
-    const std::vector<uint8_t> shot = read_png_rgb(host_options().shots + "/editing.png", &w, &h);
+    std::vector<unsigned char> shot;
+    if (!read_png_rgb(host_options().shots + "/editing.png", &w, &h, &shot)) shot.clear();
     ASSERT_EQ(w, 640);
     ASSERT_EQ(h, 480);
 

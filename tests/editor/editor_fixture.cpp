@@ -1,5 +1,6 @@
 // The editor tests' own small title disc and runs of the real program over it.
 #include "editor_fixture.h"
+#include "support/gif_codes.h"
 
 #include "support/headless_host.h"
 
@@ -25,24 +26,6 @@ void put32(std::string& s, uint32_t v) {
     for (int i = 0; i < 4; ++i) s += char((v >> (8 * i)) & 0xff);
 }
 
-// LZW codes of one width: a clear code every few pixels keeps the table from growing.
-struct CodeWriter {
-    std::string data;
-    unsigned long bits = 0;
-    int count = 0;
-    void put(int code, int width) {
-        bits |= (unsigned long)code << count;
-        count += width;
-        while (count >= 8) {
-            data += char(bits & 0xff);
-            bits >>= 8;
-            count -= 8;
-        }
-    }
-    void finish() {
-        if (count > 0) data += char(bits & 0xff);
-    }
-};
 
 // A GIF87a of one image with a global table of 2^bits entries.
 std::string gif_bytes(int w, int h, int bits, const std::vector<Rgb>& table, const std::vector<uint8_t>& pixels) {
@@ -74,12 +57,7 @@ std::string gif_bytes(int w, int h, int bits, const std::vector<Rgb>& table, con
         codes.put(pixels[i], width);
     }
     codes.put(clear + 1, width);
-    codes.finish();
-    for (size_t at = 0; at < codes.data.size(); at += 255) {
-        const size_t n = std::min<size_t>(255, codes.data.size() - at);
-        gif += char(n);
-        gif += codes.data.substr(at, n);
-    }
+    gif += sub_block_string(codes.finish());
     gif += char(0);
     gif += ';';
     return gif;
@@ -374,4 +352,10 @@ std::string scene_file(const std::vector<SceneFileItem>& items, int count_overri
         put32(f, uint32_t(it.id));
     }
     return f;
+}
+
+std::vector<SceneFileItem> scene_items(const EditorRun& r, const std::string& name) {
+    std::vector<SceneFileItem> items;
+    EXPECT_TRUE(parse_scene_file(r.out_file(name), &items)) << name;
+    return items;
 }

@@ -71,3 +71,5 @@ struct SceneFileItem {
 };
 bool parse_scene_file(const std::string& bytes, std::vector<SceneFileItem>* items);
 std::string scene_file(const std::vector<SceneFileItem>& items, int count_override = -1000);
+// The items of the scene file the run saved as C:\VANTINST\OUT\name (a failure when it is none).
+std::vector<SceneFileItem> scene_items(const EditorRun& r, const std::string& name);

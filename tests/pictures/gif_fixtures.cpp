@@ -12,23 +12,6 @@
 #include "pictures/gif_reader.h"
 #include "platform/dos.h"
 
-void CodeWriter::put(unsigned code, int width) {
-    acc |= code << count;
-    count += width;
-    while (count >= 8) {
-        bytes.push_back(uint8_t(acc));
-        acc >>= 8;
-        count -= 8;
-    }
-}
-
-Bytes CodeWriter::finish() {
-    if (count > 0) bytes.push_back(uint8_t(acc));
-    acc = 0;
-    count = 0;
-    return bytes;
-}
-
 Bytes lzw_encode(const Bytes& pixels, int code_size, bool clear_when_full) {
     const unsigned clear = 1u << code_size;
     CodeWriter w;

@@ -4,16 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "support/gif_codes.h"
+
 using Bytes = std::vector<uint8_t>;
 
-// Codes packed least significant bit first, as GIF image data carries them.
-struct CodeWriter {
-    Bytes bytes;
-    uint32_t acc = 0;
-    int count = 0;
-    void put(unsigned code, int width);
-    Bytes finish();
-};
 
 // A plain LZW encoder for any minimum code size; without clear_when_full the table simply
 // stops growing at 4096 entries.

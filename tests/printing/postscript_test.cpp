@@ -1,6 +1,7 @@
 // The PostScript program text, its hexadecimal samples, and Ghostscript reading what we send.
 #include <gtest/gtest.h>
-#include <png.h>
+
+#include "support/host_files.h"
 #include <unistd.h>
 
 #include <cstdio>
@@ -127,16 +128,7 @@ struct Rendered {
     }
 };
 
-bool read_png(const std::string& path, Rendered* out) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    out->width = (int)image.width;
-    out->height = (int)image.height;
-    out->rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, out->rgb.data(), 0, nullptr) != 0;
-}
+bool read_png(const std::string& path, Rendered* out) { return read_png_rgb(path, &out->width, &out->height, &out->rgb); }
 
 bool have_ghostscript() { return std::system("gs --version > /dev/null 2>&1") == 0; }
 

@@ -1,5 +1,6 @@
 // Shared fixtures of the shell tests: folders, files, test pictures, screenshots, program runs.
 #include "shell_fixture.h"
+#include "support/gif_codes.h"
 
 #include "support/headless_host.h"
 
@@ -40,24 +41,6 @@ void start_dos(const std::string& c_folder) {
 
 namespace {
 
-// LZW codes of a fixed width: a clear code every few pixels keeps the table small.
-struct CodeWriter {
-    std::string data;
-    unsigned long bits = 0;
-    int count = 0;
-    void put(int code, int width) {
-        bits |= (unsigned long)code << count;
-        count += width;
-        while (count >= 8) {
-            data += char(bits & 0xff);
-            bits >>= 8;
-            count -= 8;
-        }
-    }
-    void finish() {
-        if (count > 0) data += char(bits & 0xff);
-    }
-};
 
 void put16(std::string& s, int v) {
     s += char(v & 0xff);
@@ -93,12 +76,7 @@ void write_test_gif(const std::string& host_path, Rgb fill) {
         codes.put(4, 5);
     }
     codes.put(17, 5);
-    codes.finish();
-    for (size_t at = 0; at < codes.data.size(); at += 255) {
-        size_t n = std::min<size_t>(255, codes.data.size() - at);
-        gif += char(n);
-        gif += codes.data.substr(at, n);
-    }
+    gif += sub_block_string(codes.finish());
     gif += char(0);
     gif += ';';
     make_folders(host_path.substr(0, host_path.rfind('/')));
