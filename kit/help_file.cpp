@@ -337,7 +337,7 @@ Settings, scenes, pictures, wallpapers and score tables are written beside the o
 
 - "Could not load help text!": the help file, vantapol.hlp, is missing from the title disc.
 
-- "The title disc was not found": the title could not find its pictures. It names the drive it looked on; map the folder that holds the disc to it, for example with --drive=D:FOLDER, or install the title again.
+- "The title disc was not found": the title could not find its pictures. It names the drive it looked on. Give the folder that holds the disc with --disc=FOLDER (or --drive=D:FOLDER), or install the title again.
 
 - No window opens: the title says so and names --headless, the way to run it without a window.
 
