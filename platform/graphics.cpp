@@ -2,6 +2,7 @@
 #include "platform/graphics.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
@@ -251,6 +252,40 @@ void gfx_get_image(int x1, int y1, int x2, int y2, uint8_t* buffer) {
     }
 }
 
+// Replace mode at 16 colours, eight pixels at a time: each plane byte spread to one bit in each
+// of eight bytes, the four planes shifted into place. The animation player puts a whole frame
+// this way every frame.
+static void put_planar_rows(uint8_t* px, int x, int y, int w, int h, const uint8_t* row) {
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "eight pixels are stored as one little-endian word");
+    static const auto spread = [] {
+        std::array<uint64_t, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            for (int k = 0; k < 8; ++k)
+                if (b & (0x80 >> k)) t[size_t(b)] |= uint64_t(1) << (8 * k);
+        return t;
+    }();
+    const Framebuffer& fb = framebuffer();
+    const int plane = (w + 7) / 8;
+    for (int r = 0; r < h; ++r, row += 4 * plane) {
+        const int sy = y + r;
+        if (sy < 0 || sy >= fb.height) continue;
+        uint8_t* dst = px + sy * fb.width;
+        for (int g = 0; g < plane; ++g) {
+            const uint64_t eight = spread[row[g]] << 3 | spread[row[plane + g]] << 2 | spread[row[2 * plane + g]] << 1 |
+                                   spread[row[3 * plane + g]];
+            const int c0 = 8 * g, sx0 = x + c0;
+            if (c0 + 8 <= w && sx0 >= 0 && sx0 + 8 <= fb.width) {
+                std::memcpy(dst + sx0, &eight, 8);
+                continue;
+            }
+            for (int k = 0; k < 8 && c0 + k < w; ++k) {
+                const int sx = sx0 + k;
+                if (sx >= 0 && sx < fb.width) dst[sx] = uint8_t(eight >> (8 * k));
+            }
+        }
+    }
+}
+
 void gfx_put_image(int x, int y, const uint8_t* buffer, int action) {
     if (!buffer) return;
     Framebuffer& fb = framebuffer();
@@ -261,6 +296,12 @@ void gfx_put_image(int x, int y, const uint8_t* buffer, int action) {
     g_pen.action = (action == GFX_AND || action == GFX_OR || action == GFX_XOR) ? action : GFX_REPLACE;
     uint8_t* px = active_pixels();
     const uint8_t* row = buffer + 6;
+    if (planar && g_pen.action == GFX_REPLACE) {
+        put_planar_rows(px, x, y, w, h, row);
+        g_pen.action = saved;
+        touch_drawn();
+        return;
+    }
     for (int r = 0; r < h; ++r, row += rb) {
         const int sy = y + r;
         if (sy < 0 || sy >= fb.height) continue;

@@ -181,3 +181,42 @@ TEST(Graphics, TwoPageDrawingReachesTheWindowOnlyWhenItsPageIsShown) {
 }
 
 }  // namespace
+
+namespace {
+
+// Replace mode at 16 colours takes eight pixels at a time; odd widths, odd places and the
+// Screen's edges must give what get-image gave, pixel for pixel.
+TEST(Graphics, SixteenColourImagesPutWholeAtAnyPlaceAndClipped) {
+    ASSERT_EQ(gfx_set_video_mode(GFX_MODE_VGA16), 1);
+    uint32_t r = 3;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 37; ++x) {
+            gfx_set_colour(int((r = r * 1664525u + 1013904223u) >> 28));
+            gfx_set_pixel(x, y);
+        }
+    std::vector<uint8_t> image(size_t(gfx_image_size(0, 0, 36, 39)));
+    gfx_get_image(0, 0, 36, 39, image.data());
+    struct Place { int x, y; } places[] = {{100, 100}, {203, 57}, {-5, -3}, {610, 450}, {-36, 0}};
+    for (const Place& p : places) {
+        gfx_set_colour(5);  // what lies past the image's width must stay
+        gfx_rectangle(GFX_FILL, 40, 0, 639, 479);
+        gfx_rectangle(GFX_FILL, 0, 40, 39, 479);
+        gfx_put_image(p.x, p.y, image.data(), GFX_REPLACE);
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 37; ++x) {
+                const int sx = p.x + x, sy = p.y + y;
+                if (sx < 40 && sy < 40) continue;  // the source itself
+                if (sx < 0 || sy < 0 || sx >= 640 || sy >= 480) continue;
+                const uint8_t* row = image.data() + 6 + y * 4 * 5;
+                int v = 0;
+                for (int plane = 0; plane < 4; ++plane) v |= ((row[plane * 5 + x / 8] >> (7 - x % 8)) & 1) << (3 - plane);
+                ASSERT_EQ(gfx_get_pixel(sx, sy), v) << "at " << p.x << "," << p.y << " pixel " << x << "," << y;
+            }
+        if (p.x + 37 >= 40 && p.x + 37 < 640) {
+            EXPECT_EQ(gfx_get_pixel(p.x + 37, p.y + 10), 5) << "nothing past the width";
+        }
+    }
+    gfx_set_video_mode(GFX_MODE_TEXT);
+}
+
+}  // namespace
