@@ -31,6 +31,8 @@ struct RowWork {
     std::vector<uint16_t> strong_lo, strong_hi;  // the shortest and longest period of a strong run through each column
     std::vector<uint8_t> classes;  // one row's colour classes, padded for eight-byte reads
     std::vector<uint64_t> matches, joined, bridged;
+    std::vector<uint32_t> path_cost, next_cost;
+    std::vector<uint8_t> came_from;  // per column and period: the period index the path came from
     int slot_row[4 * MAX_REACH + 1];  // the picture row each slot holds, -1 for none
     int allocate(int w, int h, int n, int reach) {
         width = w;
@@ -46,6 +48,9 @@ struct RowWork {
             matches.assign(static_cast<size_t>(slots) * n * words, 0);
             joined.assign(static_cast<size_t>(words) + 1, 0);
             bridged.assign(static_cast<size_t>(words) + 1, 0);
+            path_cost.assign(static_cast<size_t>(n), 0);
+            next_cost.assign(static_cast<size_t>(n), 0);
+            if (n <= 256) came_from.assign(row * static_cast<size_t>(n), 0);
         } catch (const std::bad_alloc&) {
             return 0;
         }
@@ -308,6 +313,54 @@ void choose_periods(const uint8_t* row, const uint8_t* same, int max_period, con
     }
 }
 
+// The periods chosen above, made to agree with the copies pixel by pixel: the path through the
+// row that pays for every pixel that is no copy at its period, for every change of period and
+// for every column it leaves the chosen period; the rows above and below, whose depth is much
+// the same but whose pattern row is another, vouch for the copies too. The path never goes
+// nearer than the choice: where a pattern's smooth part lets a nearer period match as well,
+// the copies a nearer period fails on make the pixel farther, and nothing makes it nearer.
+enum { PATH_MISMATCH = 8, PATH_BESIDE = 8, PATH_DISAGREE = 1, PATH_CHANGE = 12, PATH_NEVER = 1 << 30 };
+void follow_copies(const uint8_t* row, const uint8_t* above, const uint8_t* below, const uint8_t* same, int min_period,
+                   RowWork& work) {
+    const int w = work.width, n = work.periods;
+    if (work.came_from.empty()) return;  // too many periods to keep a path's steps in a byte
+    uint16_t* periods = work.filtered.data();
+    uint32_t* cost = work.path_cost.data();
+    uint32_t* next = work.next_cost.data();
+    std::fill(cost, cost + n, 0);
+    int first = 0;
+    while (first < w && !periods[first]) ++first;
+    for (int x = first; x < w; ++x) {
+        int best = 0;
+        for (int i = 1; i < n; ++i)
+            if (cost[i] <= cost[best]) best = i;
+        uint8_t* from = work.came_from.data() + static_cast<size_t>(x) * n;
+        const int guide = periods[x];
+        for (int i = 0; i < n; ++i) {
+            const int p = min_period + i;
+            uint32_t c = cost[i];
+            from[i] = static_cast<uint8_t>(i);
+            if (cost[best] + PATH_CHANGE < c) c = cost[best] + PATH_CHANGE, from[i] = static_cast<uint8_t>(best);
+            if (x >= p) {
+                if (!same[row[x] * 256 + row[x - p]]) c += PATH_MISMATCH;
+                if (above && !same[above[x] * 256 + above[x - p]]) c += PATH_BESIDE;
+                if (below && !same[below[x] * 256 + below[x - p]]) c += PATH_BESIDE;
+            }
+            if (p != guide) c += PATH_DISAGREE;
+            next[i] = p < guide ? uint32_t(PATH_NEVER) : c;
+        }
+        std::swap(cost, next);
+    }
+    if (first >= w) return;
+    int at = 0;
+    for (int i = 1; i < n; ++i)
+        if (cost[i] <= cost[at]) at = i;
+    for (int x = w - 1; x >= first; --x) {
+        if (periods[x]) periods[x] = static_cast<uint16_t>(min_period + at);
+        at = work.came_from[static_cast<size_t>(x) * n + at];
+    }
+}
+
 }  // namespace
 
 // Sampled rows: how many pixels have, at some period of the range, three pixels in a row that
@@ -402,6 +455,9 @@ int reveal_rows(const RevealPlan& plan, const uint8_t* pixels, int from, int to,
             find_runs_and_pick(band, span, options.min_period, t, work);
         }
         choose_periods(row, plan.same, options.max_period, t, work);
+        if (plan.options.colour_tolerance == 0)
+            follow_copies(row, y > 0 ? row - width : nullptr, y + 1 < height ? row + width : nullptr, plan.same,
+                          options.min_period, work);
         std::copy(work.filtered.begin(), work.filtered.end(), periods + static_cast<size_t>(y) * width);
     }
     return 1;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,78 @@ namespace {
 int dome(int x, int y) {
     const double r2 = (x - 260.0) * (x - 260.0) + (y - 223.0) * (y - 223.0), radius = 210.0;
     return r2 >= radius * radius ? 0 : static_cast<int>(63.0 * std::sqrt(1.0 - r2 / (radius * radius)) + 0.5);
+}
+
+int plateaus(int x, int y) {
+    struct Box { int x0, y0, x1, y1, v; };
+    const Box boxes[] = {{40, 30, 200, 200, 20}, {230, 60, 360, 300, 40}, {380, 100, 500, 420, 63},
+                         {100, 250, 300, 420, 10}, {150, 320, 260, 400, 50}, {10, 5, 510, 20, 32}};
+    int v = 0;
+    for (const Box& b : boxes)
+        if (x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1) v = b.v;
+    return v;
+}
+
+BackgroundTile title_tile(int number, int colours) {
+    BackgroundTile tile{};
+    char name[32];
+    std::snprintf(name, sizeof name, colours == 16 ? "cyob%02dv.bmp" : "cyob%02d.btm", number);
+    const std::string path = std::string(VTP_BINARY_DIR) + "/disc/VANTAPOL/cyo/" + name;
+    DosFile* f = dos_open_host(path.c_str(), "rb");
+    EXPECT_NE(f, nullptr) << path;
+    if (f) {
+        EXPECT_EQ(read_background_tile(f, colours, &tile), 1) << path;
+        dos_close(f);
+    }
+    return tile;
+}
+
+// Object values 0..63 stored as the editor's paste stores them (levels 0..15 at 16 colours).
+std::vector<uint8_t> depth_map_from(int colours, const std::function<int(int, int)>& value) {
+    std::vector<uint8_t> bytes(depth_map_pixel_bytes(colours), 0);
+    for (int y = 0; y < DEPTH_MAP_HEIGHT; ++y) {
+        uint8_t values[DEPTH_MAP_WIDTH];
+        for (int x = 0; x < DEPTH_MAP_WIDTH; ++x) {
+            const int v = value(x, y);
+            values[x] = static_cast<uint8_t>(colours == 16 ? (v >> 2) & 15 : v);
+        }
+        uint8_t* row = bytes.data() + static_cast<size_t>(y) * depth_map_row_bytes(colours);
+        if (colours == 16) pack_planar_row(row, values, DEPTH_MAP_WIDTH);
+        else std::memcpy(row, values, DEPTH_MAP_WIDTH);
+    }
+    return bytes;
+}
+
+struct Score {
+    long counted = 0, right = 0, nearer = 0;
+    int most_nearer = 0;  // the largest distance by which a pixel came out nearer
+};
+
+// Interior pixels: 120 or more columns from the left edge, no other level within two columns.
+Score reveal_and_score(const BackgroundTile& tile, const std::function<int(int, int)>& value) {
+    const std::vector<uint8_t> bytes = depth_map_from(tile.colours, value);
+    const DepthMap depth{bytes.data(), tile.colours};
+    std::vector<uint8_t> picture(STEREOGRAM_WIDTH * STEREOGRAM_HEIGHT);
+    render_stereogram_rows(depth, tile, picture.data());
+    std::vector<uint16_t> periods(picture.size());
+    EXPECT_EQ(reveal_periods(picture.data(), STEREOGRAM_WIDTH, STEREOGRAM_HEIGHT, tile.palette, RevealOptions{},
+                             periods.data()),
+              1);
+    Score s;
+    for (int y = 0; y < STEREOGRAM_HEIGHT; ++y) {
+        uint8_t levels[STEREOGRAM_WIDTH];
+        stereogram_row_levels(depth, y, levels);
+        for (int x = 120; x + 2 < STEREOGRAM_WIDTH; ++x) {
+            bool steady = true;
+            for (int d = -2; d <= 2; ++d) steady = steady && levels[x + d] == levels[x];
+            if (!steady) continue;
+            const int truth = 120 - levels[x], found = periods[y * STEREOGRAM_WIDTH + x];
+            ++s.counted;
+            s.right += found == truth;
+            if (found && found < truth) ++s.nearer, s.most_nearer = std::max(s.most_nearer, truth - found);
+        }
+    }
+    return s;
 }
 
 TEST(RevealTextures, ExactCopiesAreReadWithoutTheColourTolerance) {
@@ -52,6 +126,35 @@ TEST(RevealTextures, ExactCopiesAreReadWithoutTheColourTolerance) {
     // With near colours as one this picture read 89.6% right, 9,105 pixels nearer (up to 42).
     EXPECT_GE(right * 1000, counted * 990) << right << " of " << counted;
     EXPECT_LE(nearer * 1000, counted * 2) << nearer;
+}
+
+// Each of the title's twelve patterns in both colour modes, under plateaus and a dome.
+// The aim is 99.5% right and none nearer for every pattern; these hold the best figures reached
+// (before the copies were followed: 99.21, 95.70, 98.76 and 91.58% at worst, and 974, 5,233,
+// 4,146 and 30,775 pixels nearer).
+TEST(RevealTextures, TheTitlesPatternsUnderPlateausAndADome) {
+    struct Case { const char* name; int (*value)(int, int); int colours; double worst; long nearer; };
+    const Case cases[] = {{"plateaus", plateaus, 256, 99.30, 560}, {"dome", dome, 256, 95.85, 2800},
+                          {"plateaus", plateaus, 16, 98.75, 3200}, {"dome", dome, 16, 91.90, 18500}};
+    for (const Case& shape : cases) {
+        const int colours = shape.colours;
+        double worst = 100.0;
+        long nearer = 0;
+        std::string line;
+        for (int number = 1; number <= 12; ++number) {
+            const Score s = reveal_and_score(title_tile(number, colours), shape.value);
+            const double percent = 100.0 * s.right / s.counted;
+            worst = std::min(worst, percent);
+            nearer += s.nearer;
+            char cell[48];  // pattern:percent right, and /N pixels nearer, by up to M as "nM"
+            std::snprintf(cell, sizeof cell, " %2d:%.2f%s", number, percent,
+                          s.nearer ? ("/" + std::to_string(s.nearer) + "n" + std::to_string(s.most_nearer)).c_str() : "");
+            line += cell;
+        }
+        std::printf("%-8s %3d colours: worst %.2f%%, %ld nearer;%s\n", shape.name, colours, worst, nearer, line.c_str());
+        EXPECT_GE(worst, shape.worst) << shape.name << " at " << colours << " colours";
+        EXPECT_LE(nearer, shape.nearer) << shape.name << " at " << colours << " colours";
+    }
 }
 
 }  // namespace
