@@ -121,7 +121,9 @@ void install_failure() {
     wait_click();
 }
 
-int run_installation() {
+namespace {
+
+int install_once() {
     const InstallChoices& c = g_install;
     g_settings.sound_system = c.sound_system;
     g_settings.sound_quality = c.sound_quality;
@@ -208,4 +210,18 @@ int run_installation() {
     draw_centred_text("enter Vantapolis!", 250);
     wait_click();
     return 1;
+}
+
+}  // namespace
+
+int run_installation() {
+    // The options screen reads its title picture relative to the installer's own folder, which
+    // the copying leaves for the source and destination drives.
+    const int drive = dos_get_drive();
+    char folder[INSTALL_NAME_MAX];
+    const bool known = dos_getcwd(0, folder, sizeof folder);
+    const int installed = install_once();
+    dos_set_drive(drive);
+    if (known) dos_chdir(folder);
+    return installed;
 }

@@ -172,6 +172,53 @@ INSTANTIATE_TEST_SUITE_P(
                       PackedCase{"header_only", le32(10)}),
     [](const ::testing::TestParamInfo<PackedCase>& i) { return std::string(i.param.name); });
 
+// Every way out of a started installation leaves the options screen exactly as it was first drawn,
+// title picture and all, whatever drive and folder the copying left current.
+struct FailureCase {
+    const char* name;
+    bool floppy;
+    const char* choices;  // clicks on the options screen before Install
+    const char* after;    // what ends the run: a click on the failure, or nothing for Esc
+    bool damaged;         // a floppy whose packed entry fails
+};
+
+class FailedInstallation : public ::testing::TestWithParam<FailureCase> {};
+
+TEST_P(FailedInstallation, ReturnsToTheSameOptionsScreen) {
+    const FailureCase& p = GetParam();
+    InstallRun t("inst-failed");
+    std::vector<std::string> args = {"--drive=D:" + t.small_cd()};
+    if (p.floppy) {
+        args.push_back("-f");
+        args.push_back("--drive=A:" + (p.damaged ? small_floppy(t, le32(0)) : floppy_image(1)));
+    }
+    std::string script = std::string(kChooseSvga) + "wait 200\nshot before\n" + p.choices;
+    script += std::string(kInstall) + p.after + "wait 2000\nmove 639 479\nwait 200\nshot again\n" + kCancel;
+    RunResult r = t.install(script, args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    Screenshot before = t.shot("before"), again = t.shot("again");
+    ASSERT_TRUE(before.ok() && again.ok());
+    int differing_rows = 0, first = -1;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (!(before.at(x, y) == again.at(x, y))) {
+                if (first < 0) first = y;
+                ++differing_rows;
+                break;
+            }
+    EXPECT_EQ(differing_rows, 0) << "from row " << first;
+    EXPECT_FALSE(host_file_exists(t.on_c(std::string(p.floppy ? "VANTA.3D" : "VANTA.CD") + "/vantapol.cfg")));
+}
+
+// F: is mapped to nothing, so the first copy fails; the Esc waits in the buffer for the first entry.
+INSTANTIATE_TEST_SUITE_P(
+    Failures, FailedInstallation,
+    ::testing::Values(FailureCase{"copy_from_unmapped_drive", false, "click 190 184\nwait 300\nmove 639 479\nwait 200\n",
+                                  "wait 2000\nclick 320 240\n", false},
+                      FailureCase{"damaged_packed_entry", true, "", "wait 3000\nclick 320 240\n", true},
+                      FailureCase{"esc_between_entries", true, "key 27\n", "", false}),
+    [](const ::testing::TestParamInfo<FailureCase>& i) { return std::string(i.param.name); });
+
 TEST(Installation, EscBetweenFloppyEntriesStopsWithoutSettings) {
     InstallRun t("inst-esc");
     // The key waits in the buffer and is seen between the first two entries.
