@@ -24,9 +24,10 @@ const char kProgramStandIn[] =
     "This file stands for the title's main program. On this computer the program is\n"
     "`vantapol`; start it in the folder you installed into with the starter:\n"
     "\n"
-    "    vantapolis-go --start=C:\\VANTA.CD\n"
+    "    vantapolis-go --start=INSTALL-FOLDER\n"
     "\n"
-    "(use the folder you chose, for example C:\\VANTA.3D after a floppy installation).\n";
+    "INSTALL-FOLDER being the one you chose, such as C:\\VANTA.CD (from the CD) or\n"
+    "C:\\VANTA.3D (from floppies), the installer's defaults.\n";
 
 const char kRuntimeStandIn[] =
     "Vantapolis runtime\n"
@@ -44,9 +45,9 @@ const char kReadMe[] =
     "\n"
     "Starting\n"
     "  In the folder you installed into, type GO; on this computer run\n"
-    "      vantapolis-go --start=C:\\VANTA.CD\n"
-    "  with the folder you chose. It starts the title, runs the outside games when the\n"
-    "  game menu asks for them, and brings the title back afterwards.\n"
+    "      vantapolis-go --start=INSTALL-FOLDER\n"
+    "  with the folder you chose, such as C:\\VANTA.CD. It starts the title, runs the\n"
+    "  outside games when the game menu asks for them, and brings the title back afterwards.\n"
     "\n"
     "Seeing the stereograms\n"
     "  Hold your face close to the screen and look through it, as if at something far\n"
@@ -55,18 +56,17 @@ const char kReadMe[] =
 const char kGoBat[] =
     "@echo off\n"
     "rem Starts Vantapolis from the folder it was installed into.\n"
-    "rem On this computer the starter is vantapolis-go; name your folder:\n"
-    "rem     vantapolis-go --start=C:\\VANTA.CD\n"
+    "rem On this computer the starter is vantapolis-go, given that folder.\n"
     "rem It runs the outside games on the title's status 101 and 102 and then\n"
     "rem starts the title again with -resume (see go2.bat).\n"
-    "echo Start Vantapolis with:  vantapolis-go --start=C:\\VANTA.CD\n";
+    "echo Start Vantapolis with:  vantapolis-go --start=INSTALL-FOLDER\n"
+    "echo INSTALL-FOLDER is the folder you installed into, such as C:\\VANTA.CD\n";
 
 const char kGo2Bat[] =
     "@echo off\n"
     "rem Brings Vantapolis back to its game menu after an outside game.\n"
     "rem vantapolis-go does this by itself; by hand it is:\n"
-    "rem     vantapol --start=C:\\VANTA.CD -resume\n"
-    "echo Back to the game menu with:  vantapol --start=C:\\VANTA.CD -resume\n";
+    "echo Back to the game menu with:  vantapol --start=INSTALL-FOLDER -resume\n";
 
 std::string game_stand_in(int n) {
     return "Vantapolis outside game " + std::to_string(n) + "\n\nThis file stands for the title's " +

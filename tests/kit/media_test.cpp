@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "disc_fixture.h"
 #include "installer/manifest.h"
@@ -30,6 +31,26 @@ TEST(Media, EveryManifestFileIsOnItsImage) {
         EXPECT_TRUE(file_exists(std::string(VTP_BINARY_DIR) + ids)) << ids;
     }
     EXPECT_TRUE(file_exists(std::string(VTP_BINARY_DIR) + "/floppies/disc1/vantapol/bitmaps/insttitl.gif"));
+}
+
+// The installed texts are copied byte for byte, so they cannot name the folder chosen: each tells
+// how to start the title with a placeholder for it, never one fixed folder.
+TEST(Media, StartTextsNameNoFixedFolder) {
+    const std::string floppy1 = std::string(VTP_BINARY_DIR) + "/floppies/disc1/vantapol/";
+    const std::vector<std::string> files = {disc_file("go.bat"),  disc_file("go2.bat"),   disc_file("read.me"),
+                                            disc_file("vantapol.exe"), floppy1 + "go.bat", floppy1 + "go2.bat",
+                                            floppy1 + "read.me"};
+    for (const std::string& file : files) {
+        const std::vector<uint8_t> bytes = file_bytes(file);
+        const std::string text(bytes.begin(), bytes.end());
+        int placeholders = 0;
+        for (size_t at = text.find("--start="); at != std::string::npos; at = text.find("--start=", at + 1)) {
+            const std::string folder = text.substr(at + 8, text.find_first_of(" \r\n", at) - at - 8);
+            if (folder == "INSTALL-FOLDER") ++placeholders;
+            else EXPECT_EQ(folder, "A:\\VANTAPOL") << file;  // the floppy installer's own start
+        }
+        EXPECT_GE(placeholders, 1) << file;
+    }
 }
 
 }  // namespace
