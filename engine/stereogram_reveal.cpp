@@ -21,6 +21,8 @@
 namespace {
 
 enum { MEDIAN_RADIUS = 2, EDGE_REACH = 6, MAX_REACH = 3, AMBIGUOUS_SPREAD = 2 };
+// Following the copies (follow_copies): rows beside the row, and what a path pays.
+enum { PATH_ROWS = 2, PATH_FARTHER = 15, PATH_MISMATCH = 8, PATH_DISAGREE = 1, PATH_CHANGE = 20, PATH_NEVER = 1 << 30 };
 
 // One row's working storage. The match rows keep, for the rows a band of rows can reach, which
 // pixels equal the pixel each period to their left, as bits (bit x of a row of 64-bit words).
@@ -31,8 +33,9 @@ struct RowWork {
     std::vector<uint16_t> strong_lo, strong_hi;  // the shortest and longest period of a strong run through each column
     std::vector<uint8_t> classes;  // one row's colour classes, padded for eight-byte reads
     std::vector<uint64_t> matches, joined, bridged;
-    std::vector<uint32_t> path_cost, next_cost;
-    std::vector<uint8_t> came_from;  // per column and period: the period index the path came from
+    std::vector<uint16_t> path_guide;  // the period a path's states start from, each column
+    std::vector<uint8_t> path_rows;  // colour classes of the rows a path is checked on
+    std::vector<uint8_t> came_from;  // per column and state: the state one column back
     int slot_row[4 * MAX_REACH + 1];  // the picture row each slot holds, -1 for none
     int allocate(int w, int h, int n, int reach) {
         width = w;
@@ -48,9 +51,9 @@ struct RowWork {
             matches.assign(static_cast<size_t>(slots) * n * words, 0);
             joined.assign(static_cast<size_t>(words) + 1, 0);
             bridged.assign(static_cast<size_t>(words) + 1, 0);
-            path_cost.assign(static_cast<size_t>(n), 0);
-            next_cost.assign(static_cast<size_t>(n), 0);
-            if (n <= 256) came_from.assign(row * static_cast<size_t>(n), 0);
+            path_guide.assign(row, 0);
+            path_rows.assign(row * (2 * PATH_ROWS + 1), 0);
+            came_from.assign(row * (PATH_FARTHER + 1), 0);
         } catch (const std::bad_alloc&) {
             return 0;
         }
@@ -316,48 +319,52 @@ void choose_periods(const uint8_t* row, const uint8_t* same, int max_period, con
 // The periods chosen above, made to agree with the copies pixel by pixel: the path through the
 // row that pays for every pixel that is no copy at its period, for every change of period and
 // for every column it leaves the chosen period; the rows above and below, whose depth is much
-// the same but whose pattern row is another, vouch for the copies too. The path never goes
+// the same but whose pattern rows are others, vouch for the copies too. The path never goes
 // nearer than the choice: where a pattern's smooth part lets a nearer period match as well,
 // the copies a nearer period fails on make the pixel farther, and nothing makes it nearer.
-enum { PATH_MISMATCH = 8, PATH_BESIDE = 8, PATH_DISAGREE = 1, PATH_CHANGE = 12, PATH_NEVER = 1 << 30 };
-void follow_copies(const uint8_t* row, const uint8_t* above, const uint8_t* below, const uint8_t* same, int min_period,
-                   RowWork& work) {
-    const int w = work.width, n = work.periods;
-    if (work.came_from.empty()) return;  // too many periods to keep a path's steps in a byte
+// rows: the colour classes of the row itself and of the rows beside it, `count` of them. A path
+// state is a period at most PATH_FARTHER beyond the one chosen at its column.
+void follow_copies(const uint8_t* const* rows, int count, int min_period, RowWork& work) {
+    const int w = work.width, max_period = min_period + work.periods - 1;
     uint16_t* periods = work.filtered.data();
-    uint32_t* cost = work.path_cost.data();
-    uint32_t* next = work.next_cost.data();
-    std::fill(cost, cost + n, 0);
+    uint32_t cost[PATH_FARTHER + 1], next[PATH_FARTHER + 1];
     int first = 0;
     while (first < w && !periods[first]) ++first;
-    for (int x = first; x < w; ++x) {
-        int best = 0;
-        for (int i = 1; i < n; ++i)
-            if (cost[i] <= cost[best]) best = i;
-        uint8_t* from = work.came_from.data() + static_cast<size_t>(x) * n;
-        const int guide = periods[x];
-        for (int i = 0; i < n; ++i) {
-            const int p = min_period + i;
-            uint32_t c = cost[i];
-            from[i] = static_cast<uint8_t>(i);
-            if (cost[best] + PATH_CHANGE < c) c = cost[best] + PATH_CHANGE, from[i] = static_cast<uint8_t>(best);
-            if (x >= p) {
-                if (!same[row[x] * 256 + row[x - p]]) c += PATH_MISMATCH;
-                if (above && !same[above[x] * 256 + above[x - p]]) c += PATH_BESIDE;
-                if (below && !same[below[x] * 256 + below[x - p]]) c += PATH_BESIDE;
-            }
-            if (p != guide) c += PATH_DISAGREE;
-            next[i] = p < guide ? uint32_t(PATH_NEVER) : c;
-        }
-        std::swap(cost, next);
-    }
     if (first >= w) return;
+    std::fill(cost, cost + PATH_FARTHER + 1, 0);
+    int guide = periods[first], previous = guide;
+    for (int x = first; x < w; ++x) {
+        if (periods[x]) guide = periods[x];
+        const int states = std::min<int>(PATH_FARTHER, max_period - guide) + 1;
+        int best = 0;
+        for (int k = 1; k <= PATH_FARTHER; ++k)
+            if (cost[k] <= cost[best]) best = k;
+        const uint32_t jump = cost[best] + PATH_CHANGE;
+        uint8_t* from = work.came_from.data() + static_cast<size_t>(x) * (PATH_FARTHER + 1);
+        for (int k = 0; k <= PATH_FARTHER; ++k) {
+            if (k >= states) {
+                next[k] = PATH_NEVER;
+                continue;
+            }
+            const int p = guide + k, was = p - previous;  // the same period's state one column back
+            const bool stay = was >= 0 && was <= PATH_FARTHER && cost[was] <= jump;
+            from[k] = static_cast<uint8_t>(stay ? was : best);
+            uint32_t c = (stay ? cost[was] : jump) + (k ? PATH_DISAGREE : 0);
+            if (x >= p)
+                for (int r = 0; r < count; ++r) c += (rows[r][x] != rows[r][x - p]) * PATH_MISMATCH;
+            next[k] = c;
+        }
+        std::copy(next, next + PATH_FARTHER + 1, cost);
+        work.path_guide[x] = static_cast<uint16_t>(guide);
+        previous = guide;
+    }
     int at = 0;
-    for (int i = 1; i < n; ++i)
-        if (cost[i] <= cost[at]) at = i;
+    for (int k = 1; k <= PATH_FARTHER; ++k)
+        if (cost[k] <= cost[at]) at = k;
     for (int x = w - 1; x >= first; --x) {
-        if (periods[x]) periods[x] = static_cast<uint16_t>(min_period + at);
-        at = work.came_from[static_cast<size_t>(x) * n + at];
+        const int p = work.path_guide[x] + at;
+        at = work.came_from[static_cast<size_t>(x) * (PATH_FARTHER + 1) + at];
+        if (periods[x]) periods[x] = static_cast<uint16_t>(p);
     }
 }
 
@@ -455,9 +462,17 @@ int reveal_rows(const RevealPlan& plan, const uint8_t* pixels, int from, int to,
             find_runs_and_pick(band, span, options.min_period, t, work);
         }
         choose_periods(row, plan.same, options.max_period, t, work);
-        if (plan.options.colour_tolerance == 0)
-            follow_copies(row, y > 0 ? row - width : nullptr, y + 1 < height ? row + width : nullptr, plan.same,
-                          options.min_period, work);
+        if (plan.options.colour_tolerance == 0 && plan.classes_exact) {
+            const uint8_t* rows[2 * PATH_ROWS + 1];
+            int count = 0;
+            for (int r = std::max(0, y - PATH_ROWS); r <= std::min(height - 1, y + PATH_ROWS); ++r, ++count) {
+                uint8_t* classes = work.path_rows.data() + static_cast<size_t>(count) * width;
+                const uint8_t* source = pixels + static_cast<size_t>(r) * width;
+                for (int x = 0; x < width; ++x) classes[x] = plan.colour_class[source[x]];
+                rows[count] = classes;
+            }
+            follow_copies(rows, count, options.min_period, work);
+        }
         std::copy(work.filtered.begin(), work.filtered.end(), periods + static_cast<size_t>(y) * width);
     }
     return 1;

@@ -134,8 +134,8 @@ TEST(RevealTextures, ExactCopiesAreReadWithoutTheColourTolerance) {
 // 4,146 and 30,775 pixels nearer).
 TEST(RevealTextures, TheTitlesPatternsUnderPlateausAndADome) {
     struct Case { const char* name; int (*value)(int, int); int colours; double worst; long nearer; };
-    const Case cases[] = {{"plateaus", plateaus, 256, 99.30, 560}, {"dome", dome, 256, 95.85, 2800},
-                          {"plateaus", plateaus, 16, 98.75, 3200}, {"dome", dome, 16, 91.90, 18500}};
+    const Case cases[] = {{"plateaus", plateaus, 256, 99.30, 350}, {"dome", dome, 256, 95.95, 1900},
+                          {"plateaus", plateaus, 16, 98.80, 2200}, {"dome", dome, 16, 92.30, 14100}};
     for (const Case& shape : cases) {
         const int colours = shape.colours;
         double worst = 100.0;
