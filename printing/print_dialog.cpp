@@ -197,7 +197,7 @@ void print_dialog(void* context, PixelFunction pixel, int left, int top) {
     job.top = top;
     job.source = {context, pixel};
     job.abort = job.ready = job.page = 0;
-    job.front = {draw_status, poll_key, wait_click};
+    job.front = {draw_status, poll_key, wait_click, flush_keys};
     // Drawn as it will print: values the dialog cannot offer are brought to offered ones first.
     // Only what the user changes here is kept; the rest goes back as "vantapol.cfg" had it.
     const PrinterChoice from_file = take_print_settings();

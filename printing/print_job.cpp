@@ -13,6 +13,7 @@ namespace {
 void no_status(const char*) {}
 int no_key() { return 0; }
 int click_at_once() { return 1; }
+void no_keys_waiting() {}
 
 void white_pixel(void*, int, int, int* red, int* green, int* blue) { *red = *green = *blue = 255; }
 
@@ -36,9 +37,9 @@ void start_page(int page) {
 
 }  // namespace
 
-PrintJob g_print_job = {170, 70, {nullptr, white_pixel}, 0, 0, 0, {no_status, no_key, click_at_once}};
+PrintJob g_print_job = {170, 70, {nullptr, white_pixel}, 0, 0, 0, {no_status, no_key, click_at_once, no_keys_waiting}};
 
-PrintFrontEnd silent_print_front_end() { return {no_status, no_key, click_at_once}; }
+PrintFrontEnd silent_print_front_end() { return {no_status, no_key, click_at_once, no_keys_waiting}; }
 
 void print_sample(int x, int y, int* red, int* green, int* blue) {
     const int pages = g_settings.pages;
@@ -130,6 +131,9 @@ namespace {
 void run_corrected_job() {
     const Settings& s = g_settings;
     PrintJob& job = g_print_job;
+    // An Esc typed before Print (in the gallery, or in the dialog where it does nothing) would
+    // otherwise abort the first page at once.
+    if (job.front.flush_keys) job.front.flush_keys();
     print_status("printing...");
     if (s.pages == 1 && s.printer != PRINTER_DOTMATRIX && s.printer != PRINTER_LASERJET) {
         // No half-page form for this printer: say so rather than leave "printing..." standing.

@@ -16,6 +16,7 @@ struct PrintFrontEnd {
     void (*show_status)(const char* text);
     int (*poll_key)();
     int (*wait_click)();
+    void (*flush_keys)();  // drops the keys waiting, so that only an Esc of the job's own aborts it
 };
 
 struct PrintJob {

@@ -116,4 +116,33 @@ TEST(GalleryEmpty, SaysSoInTheBarAndLeavesAtTheNextClick) {
     EXPECT_EQ(index_at(t.shot("main_menu"), 320, 240), MAIN_MENU_COLOUR);
 }
 
+// An Esc where it does nothing, in the gallery and then inside the dialog, must not abort the
+// job that Print starts afterwards: each job ends with its page complete, the same bytes twice.
+TEST(GalleryPrint, AnEscPressedBeforePrintDoesNotAbortTheJob) {
+    TitleRun t("print-esc");
+    write_test_disc(t.disc, kEntries);
+    const std::string sink = t.root + "/lpt1.prn";
+    const std::string auto_feed = click(326, 233), print = "click 240 328\nwait 5000\n";
+    std::string script = kPastLoader;
+    script += click(100, 200);
+    script += click(320, picker_row_y(0));
+    script += "key 27\nwait 300\n";  // in the gallery
+    script += click(586, 462);         // the print button
+    script += auto_feed + print + "shot first\n";
+    script += "key 27\nwait 300\n";  // in the dialog, between two jobs
+    script += print + "shot second\n";
+    script += click(395, 328);          // Cancel
+    script += click(620, 462);
+    script += kLeaveTitle;
+    const RunResult r = t.run(script, {"--lpt1=" + sink});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string done = "Page complete.";
+    EXPECT_TRUE(shows_text(t.shot("first"), done, 320 - 4 * int(done.size()), 352, kBlack, kLight));
+    EXPECT_TRUE(shows_text(t.shot("second"), done, 320 - 4 * int(done.size()), 352, kBlack, kLight));
+    const std::string bytes = read_bytes(sink);
+    ASSERT_FALSE(bytes.empty());
+    ASSERT_EQ(bytes.size() % 2, 0u);
+    EXPECT_EQ(bytes.substr(0, bytes.size() / 2), bytes.substr(bytes.size() / 2)) << "the two jobs differ";
+}
+
 }  // namespace

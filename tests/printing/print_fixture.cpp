@@ -61,7 +61,7 @@ PixelSource source_of(const TestPicture& picture) { return {(void*)&picture, pic
 
 PrintFrontEnd recording_front_end() {
     g_recorded = RecordingFrontEnd();
-    return {record_status, record_poll, record_click};
+    return {record_status, record_poll, record_click, nullptr};
 }
 
 void apply(const PrintSettings& s) {
