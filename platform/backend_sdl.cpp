@@ -56,9 +56,9 @@ void audio_callback(void*, Uint8* stream, int bytes) {
     music_mix(reinterpret_cast<short*>(stream), bytes / 4);
 }
 
-// The audio libraries under SDL (ALSA above all) print their own lines on standard error while
-// they look for a device; without one that is eight lines of noise at every start. They speak
-// only while the device is looked for and opened, so standard error goes nowhere meanwhile.
+// The libraries under SDL print their own lines on standard error while they look for a device:
+// without a sound card ALSA gives eight lines of noise at every start. They speak only while the
+// device is looked for and opened, so standard error goes nowhere meanwhile.
 struct QuietStderr {
     int saved = -1;
     QuietStderr() {
@@ -276,7 +276,12 @@ int open_sdl(const HostOptions& options) {
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // the title keeps its own time; vsync would stall it
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-    if (SDL_Init(SDL_INIT_VIDEO) != 0) return 0;
+    {
+        // The display libraries complain on standard error too when they find no display
+        // (Wayland's client library without XDG_RUNTIME_DIR); our own line says what matters.
+        QuietStderr quiet;
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return 0;
+    }
     // Without a display SDL falls back to drivers that show nothing; a window nobody sees is
     // no window, unless the user asked for that driver by name.
     const char* driver = SDL_GetCurrentVideoDriver();
