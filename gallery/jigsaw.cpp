@@ -14,6 +14,7 @@
 #include "pictures/picture_loaders.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
+#include "shell/message_box.h"
 
 namespace {
 
@@ -254,8 +255,14 @@ int cell_at_pointer(const Jigsaw* j, int* column, int* row) {
 }
 
 int run_jigsaw() {
-    // Nothing to cut up: straight back to the game menu.
-    if (g_stereogram_index.count == 0) return 0;
+    // Nothing to cut up: say so over the game menu, which is drawn again after the click.
+    if (g_stereogram_index.count == 0) {
+        message_box("No stereograms are installed.");
+        show_pointer();
+        wait_click();
+        hide_pointer();
+        return 0;
+    }
     Jigsaw j{};
     const int level = jigsaw_menu();
     if (level < 0) return 0;

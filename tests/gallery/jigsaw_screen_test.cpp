@@ -183,14 +183,19 @@ TEST_F(Jigsaw16, QuitButtonAndTheJigsawMenuBackBar) {
     EXPECT_EQ(index_at(t_.shot("after_quit"), 320, 100), GAME_MENU_COLOUR);
 }
 
-TEST(JigsawEmpty, BackToTheGameMenuAtOnce) {
+TEST(JigsawEmpty, SaysSoOverTheGameMenuAndTheClickLeadsBackToIt) {
     TitleRun t("jigsaw-empty");
     write_test_disc(t.disc, {});
-    const RunResult r = t.run(std::string(kToGameMenu) + "click 520 340\nwait 1000\nshot after\n" + click(320, 440) +
-                                  kLeaveTitle,
+    const RunResult r = t.run(std::string(kToGameMenu) + click(520, 340, "message") + click(100, 100, "after") +
+                                  click(320, 440) + kLeaveTitle,
                               {"-resume"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(index_at(t.shot("after"), 320, 100), GAME_MENU_COLOUR);
+    const Shot message = t.shot("message");
+    EXPECT_TRUE(shows_text(message, "No stereograms are installed.", 116, 220, kWhite, kLight));
+    EXPECT_EQ(index_at(message, 320, 100), GAME_MENU_COLOUR);  // over the game menu, not the jigsaw menu
+    const Shot after = t.shot("after");
+    EXPECT_EQ(index_at(after, 320, 100), GAME_MENU_COLOUR);
+    EXPECT_EQ(index_at(after, 320, 240), GAME_MENU_COLOUR) << "the message is still drawn";
 }
 
 // The outside games: orderly shutdown (Settings saved), then the hand-over status.
