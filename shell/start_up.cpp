@@ -44,11 +44,13 @@ void remember_start_folder() {
 }
 
 // No installer has run on a fresh default C:, so the title writes what a CD installation
-// choosing the 256-colour display would, rather than starting in 16 colours.
+// choosing the 256-colour display and the Sound Blaster would, rather than starting in 16
+// colours and silent. The host always has a sound path (silent when no device opens).
 void write_first_start_settings() {
     if (!host_options().drives[2].empty() || dos_get_drive() != 3 || dos_exists("vantapol.cfg")) return;
     settings_defaults();
     g_settings.svga = 1;
+    g_settings.sound_system = 1;
     g_settings.media = 1;
     g_settings.source_drive = 'D';
     const size_t n = std::min(strlen(g_saved.start_folder), sizeof g_settings.dest_path - 1);

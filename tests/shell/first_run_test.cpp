@@ -47,7 +47,7 @@ const char kToMenuAndOut[] = "wait 100\nclick 320 240\nwait 500\nshot menu\nclic
 
 bool same(Rgb a, Rgb b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
 
-TEST_F(FirstRun, TheDefaultCStartsAsACdInstallationIn256Colours) {
+TEST_F(FirstRun, TheDefaultCStartsAsACdInstallationIn256ColoursWithSound) {
     const char* xdg = getenv("XDG_DATA_HOME");
     const std::string saved = xdg ? xdg : "";
     setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
@@ -57,7 +57,7 @@ TEST_F(FirstRun, TheDefaultCStartsAsACdInstallationIn256Colours) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(same(menu_colour("menu"), kMenu256));
     const std::string cfg = read_bytes(root_ + "/data/vantapolis/C/VANTINST/vantapol.cfg");
-    for (const char* line : {"SVGA = YES\r\n", "MEDIA = 1\r\n", "SOURCE_DRIVE = D\r\n", "DEST_PATH = C:\\VANTINST\r\n"})
+    for (const char* line : {"SVGA = YES\r\n", "SOUND_SYSTEM = 1\r\n", "MEDIA = 1\r\n", "SOURCE_DRIVE = D\r\n", "DEST_PATH = C:\\VANTINST\r\n"})
         EXPECT_NE(cfg.find(line), std::string::npos) << line << " in " << cfg;
 }
 
