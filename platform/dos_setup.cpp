@@ -124,11 +124,15 @@ int dos_set_up_drives(const HostOptions& options) {
                 start[0], start[0]);
         return 0;
     }
-    // On C: the start folder and its OUT (where the title saves) are made when missing, so the
-    // default settings work on a freshly mapped C: too.
-    if (letter == 'C' && make_dos_folders(start)) {
-        std::string out = start + (start.back() == '\\' || start.back() == '/' ? "OUT" : "\\OUT");
-        if (!dos_exists(out.c_str())) dos_mkdir(out.c_str());
+    // On C: the start folder and its OUT (where the title saves) and WINDOWS (where the default
+    // settings put the wallpaper) are made when missing, so the defaults work on a freshly
+    // mapped C: too.
+    if (letter == 'C') {
+        if (make_dos_folders(start)) {
+            std::string out = start + (start.back() == '\\' || start.back() == '/' ? "OUT" : "\\OUT");
+            if (!dos_exists(out.c_str())) dos_mkdir(out.c_str());
+        }
+        if (!dos_exists("C:\\WINDOWS")) dos_mkdir("C:\\WINDOWS");
     }
     if (dos_chdir(start.c_str())) return 1;
     fprintf(stderr, "Cannot start in %s: no such folder\n", start.c_str());

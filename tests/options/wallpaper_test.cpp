@@ -82,6 +82,27 @@ TEST(Wallpaper, AMissingOrDamagedPictureWritesNothingAndSaysSo) {
     EXPECT_TRUE(std::filesystem::is_empty(t.c + "/WINDOWS")) << "a wallpaper was written";
 }
 
+// A mapped C: as a user makes it, with no WINDOWS folder: the default Windows path works at once.
+TEST(Wallpaper, AMappedCWithoutAWindowsFolderGetsOne) {
+    TitleRunner t("wallpaper-no-windows");
+    std::filesystem::remove(t.c + "/WINDOWS");
+    const std::string disc = small_disc(t.root);
+    t.drives = {"--drive=C:" + t.c, "--drive=D:" + disc};
+    std::string script = open_options();
+    script += click(430, 374);
+    script += pick_row(0);
+    script += "wait 1500\n";
+    script += away("made");
+    script += click(300, 300);
+    script += click_ok();
+    script += kLeaveFromMainMenu;
+    const RunResult r = t.run(script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    const TitleShot s = t.shot("made");
+    EXPECT_TRUE(shot_shows_shadow_text(s, "Click mouse to continue.", 320 - 4 * 24, 246, ui_colours(s).white));
+    EXPECT_EQ(pillow_compare(t.c + "/WINDOWS/VantPapr.bmp", disc + "/VANTAPOL/ograms16/country.gif", 16), "ok");
+}
+
 }  // namespace
 
 namespace {

@@ -70,14 +70,15 @@ TEST_F(DosSetUp, TheDefaultCIsMadeOnFirstUseAndTheStartFolderIsCurrent) {
     EXPECT_TRUE(is_folder("data/vantapolis/printer"));
 }
 
-TEST_F(DosSetUp, AnExistingCIsLeftAsItIs) {
+TEST_F(DosSetUp, AnExistingCGetsOnlyTheStartAndWindowsFoldersItLacks) {
     ASSERT_EQ(mkdir(host("data").c_str(), 0777), 0);
     ASSERT_EQ(mkdir(host("data/vantapolis").c_str(), 0777), 0);
     ASSERT_EQ(mkdir(host("data/vantapolis/C").c_str(), 0777), 0);
     options.start = "C:\\Games\\Vanta";  // a missing start folder on C: is made
     ASSERT_EQ(dos_set_up_drives(options), 1);
-    EXPECT_FALSE(is_folder("data/vantapolis/C/WINDOWS"));
+    EXPECT_TRUE(is_folder("data/vantapolis/C/WINDOWS"));  // as the start folder, made when missing
     EXPECT_TRUE(is_folder("data/vantapolis/C/Games/Vanta"));
+    EXPECT_FALSE(is_folder("data/vantapolis/C/VANTINST"));
     EXPECT_EQ(cwd(), "\\Games\\Vanta");
 }
 
@@ -105,6 +106,7 @@ TEST_F(DosSetUp, DriveOptionsOverrideAndStartAnywhere) {
     EXPECT_EQ(dos_get_drive(), 5);
     EXPECT_EQ(cwd(), "\\");
     EXPECT_FALSE(is_folder("data"));  // the default C: was never made
+    EXPECT_FALSE(is_folder("mine/WINDOWS"));  // C: is not the start drive
     EXPECT_EQ(dos_printer_folder(), host("printer"));
 
     options.start = "C:\\WORK";
@@ -112,6 +114,7 @@ TEST_F(DosSetUp, DriveOptionsOverrideAndStartAnywhere) {
     EXPECT_EQ(cwd(), "\\Work");
     // The title saves into OUT under its start folder: on C: it is made when missing.
     EXPECT_TRUE(is_folder("mine/Work/OUT"));
+    EXPECT_TRUE(is_folder("mine/WINDOWS"));  // the default Windows path, for the wallpaper
     options.start = "C:\\VANTINST";
     ASSERT_EQ(dos_set_up_drives(options), 1);
     EXPECT_TRUE(is_folder("mine/VANTINST/OUT"));
