@@ -6,6 +6,7 @@
 #include <new>
 
 #include "display/pointer.h"
+#include "display/press_feedback.h"
 #include "display/screen.h"
 #include "display/widgets.h"
 #include "gallery/game_menu.h"
@@ -83,11 +84,7 @@ int wait_for_press(const Jigsaw* j, int quit_live, int* column, int* row) {
     }
     if (quit_live && in_region(QUIT_X1, QUIT_Y1, QUIT_X2, QUIT_Y2)) {
         hide_pointer();
-        draw_button(QUIT_X1, QUIT_Y1, QUIT_WIDTH, QUIT_HEIGHT, 1, nullptr);
-        wait_release();
-        delay_tenths(1);
-        draw_button(QUIT_X1, QUIT_Y1, QUIT_WIDTH, QUIT_HEIGHT, 0, nullptr);
-        delay_tenths(1);
+        show_button_press(QUIT_X1, QUIT_Y1, QUIT_WIDTH, QUIT_HEIGHT);
         show_pointer();
         return PRESS_QUIT;
     }

@@ -2,6 +2,7 @@
 #include <initializer_list>
 
 #include "display/pointer.h"
+#include "display/press_feedback.h"
 #include "display/screen.h"
 #include "display/widgets.h"
 #include "help/help.h"
@@ -23,11 +24,7 @@ int clicked(const Button& b) { return in_region(b.x, b.y, b.x + 100, b.y + 16); 
 
 void press_feedback(int x, int y, int width, int height) {
     hide_pointer();
-    draw_button(x, y, width, height, 1, nullptr);
-    wait_release();
-    delay_tenths(1);
-    draw_button(x, y, width, height, 0, nullptr);
-    delay_tenths(1);
+    show_button_press(x, y, width, height);
 }
 
 void set_help_palette() {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "display/pointer.h"
+#include "display/press_feedback.h"
 #include "display/screen.h"
 #include "display/widgets.h"
 #include "installer/install_choices.h"
@@ -124,11 +125,7 @@ void edit_other_drive() {
 
 void press_button(int x, int y, int width, int height) {
     hide_pointer();
-    draw_button(x, y, width, height, 1, nullptr);
-    wait_release();
-    delay_tenths(1);
-    draw_button(x, y, width, height, 0, nullptr);
-    delay_tenths(1);
+    show_button_press(x, y, width, height);
     show_pointer();
 }
 

@@ -6,6 +6,7 @@
 
 #include "display/dialogs.h"
 #include "display/pointer.h"
+#include "display/press_feedback.h"
 #include "display/screen.h"
 #include "display/widgets.h"
 #include "gallery/bar_icons.h"
@@ -58,13 +59,7 @@ void draw_field_text(const char* text, int x, int y, int right) {
     draw_shadow_text(text, x, y);
 }
 
-void press_and_release(int x, int y, int width, int height) {
-    draw_button(x, y, width, height, 1, nullptr);
-    wait_release();
-    delay_tenths(1);
-    draw_button(x, y, width, height, 0, nullptr);
-    delay_tenths(1);
-}
+void press_and_release(int x, int y, int width, int height) { show_button_press(x, y, width, height); }
 
 int step_volume(int delta) {
     int v = g_settings.volume + delta;

@@ -7,6 +7,7 @@
 
 #include "display/dialogs.h"
 #include "display/pointer.h"
+#include "display/press_feedback.h"
 #include "display/screen.h"
 #include "display/widgets.h"
 #include "games/common/game_session.h"
@@ -110,13 +111,7 @@ int ask_player_name(int score, char* name) {
 
 }  // namespace
 
-void press_button(int x, int y, int width, int height) {
-    draw_button(x, y, width, height, 1, nullptr);
-    wait_release();
-    delay_tenths(1);
-    draw_button(x, y, width, height, 0, nullptr);
-    delay_tenths(1);
-}
+void press_button(int x, int y, int width, int height) { show_button_press(x, y, width, height); }
 
 int wait_click_or_key() {
     wait_release();
