@@ -10,6 +10,7 @@
 #include "display/widgets.h"
 #include "games/common/game_library.h"
 #include "games/common/game_session.h"
+#include "games/common/round_buffers.h"
 #include "games/common/stereo_picture.h"
 #include "games/depth_ladder/ladder_rules.h"
 
@@ -98,18 +99,15 @@ int plateau_clicked(const LadderRound& round, int screen_x, int screen_y) {
 
 PlayResult play_depth_ladder() {
     const int colours = g_game.colours;
-    GameLibrary library;
-    uint8_t* canvas = nullptr;
-    uint8_t* pixels = nullptr;
-    BackgroundTile* round_tile = new (std::nothrow) BackgroundTile;
-    if (!open_game_library(&library, colours) || !(canvas = new_depth_canvas()) ||
-        !(pixels = new (std::nothrow) uint8_t[640 * CANVAS_HEIGHT]) || !round_tile) {
+    RoundBuffers buffers;
+    if (!open_round_buffers(&buffers, colours)) {
         game_notice("The backgrounds are missing.");
-        close_game_library(&library);
-        delete[] canvas;
-        delete round_tile;
         return {-1, 0};
     }
+    GameLibrary& library = buffers.library;
+    uint8_t* canvas = buffers.canvas;
+    uint8_t* pixels = buffers.pixels;
+    BackgroundTile* round_tile = buffers.tile;
 
     GameRandom random;
     seed_game_random(&random, game_seed());
@@ -184,9 +182,6 @@ PlayResult play_depth_ladder() {
         if (wait_click_or_key() == 27) quit = true;
         else if (!game.over && game.level != level) game_notice(ladder_level(game.level).news);
     }
-    close_game_library(&library);
-    delete[] canvas;
-    delete[] pixels;
-    delete round_tile;
+    close_round_buffers(&buffers);
     return {game.score, game.level + 1};
 }

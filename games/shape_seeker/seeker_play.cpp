@@ -10,6 +10,7 @@
 #include "display/widgets.h"
 #include "games/common/game_library.h"
 #include "games/common/game_session.h"
+#include "games/common/round_buffers.h"
 #include "games/common/stereo_picture.h"
 #include "games/shape_seeker/seeker_rules.h"
 
@@ -107,18 +108,15 @@ int wait_for_answer(int seconds, int* left) {
 
 PlayResult play_shape_seeker() {
     const int colours = g_game.colours;
-    GameLibrary library;
-    uint8_t* canvas = nullptr;
-    uint8_t* pixels = nullptr;
-    BackgroundTile* round_tile = new (std::nothrow) BackgroundTile;
-    if (!open_game_library(&library, colours) || !(canvas = new_depth_canvas()) ||
-        !(pixels = new (std::nothrow) uint8_t[640 * CANVAS_HEIGHT]) || !round_tile) {
+    RoundBuffers buffers;
+    if (!open_round_buffers(&buffers, colours)) {
         game_notice("The shapes or backgrounds are missing.");
-        close_game_library(&library);
-        delete[] canvas;
-        delete round_tile;
         return {-1, 0};
     }
+    GameLibrary& library = buffers.library;
+    uint8_t* canvas = buffers.canvas;
+    uint8_t* pixels = buffers.pixels;
+    BackgroundTile* round_tile = buffers.tile;
 
     GameRandom random;
     seed_game_random(&random, game_seed());
@@ -180,9 +178,6 @@ PlayResult play_shape_seeker() {
         if (wait_click_or_key() == 27) quit = true;
         else if (!game.over && game.level != level) game_notice(seeker_level(game.level).news);
     }
-    close_game_library(&library);
-    delete[] canvas;
-    delete[] pixels;
-    delete round_tile;
+    close_round_buffers(&buffers);
     return {game.score, game.level + 1};
 }
