@@ -56,16 +56,6 @@ void put_extension(char* name, size_t size, const char* extension) {
     snprintf(name + used, size - used, "%s", extension ? extension : "");
 }
 
-// A path longer than its field shows its tail after "...": text past the field would run out of
-// the dialog, and what lies outside the dialog is not put back when it closes.
-const char* path_for_field(char* path, int field_chars) {
-    const int n = text_length(path);
-    if (n <= field_chars) return path;
-    char* tail = path + n - (field_chars - 3);
-    memcpy(tail - 3, "...", 3);
-    return tail - 3;
-}
-
 // --- the options screen's text fields ---
 
 struct KeptField {
@@ -75,6 +65,9 @@ struct KeptField {
     const char* allowed;
 };
 
+// Whole characters (and a shadow) between the text position and the field's last column.
+int field_chars(const KeptField& f) { return (f.right - f.x) / 8; }
+
 void draw_kept_field_editing(const KeptField& f, const char* text) {
     char shown[96];
     snprintf(shown, sizeof shown, "%s_", text);
@@ -82,7 +75,7 @@ void draw_kept_field_editing(const KeptField& f, const char* text) {
     set_pen(PEN_REPLACE, g_ui.black);
     fill_rect(f.x - 5, f.y - 4, f.right, f.y + 12);
     set_pen(PEN_REPLACE, g_ui.white);
-    draw_text(shown, f.x, f.y);
+    draw_text(path_for_field(shown, field_chars(f)), f.x, f.y);
 }
 
 int edit_kept_field(char* buffer, const KeptField& f) {
@@ -103,13 +96,25 @@ int edit_kept_field(char* buffer, const KeptField& f) {
             draw_kept_field_editing(f, buffer);
         }
     }
+    char shown[96];
+    snprintf(shown, sizeof shown, "%s", buffer);
     set_pen(PEN_REPLACE, g_ui.light_grey);
     fill_rect(f.x - 5, f.y - 4, f.right, f.y + 12);
-    draw_shadow_text(buffer, f.x, f.y);
+    draw_shadow_text(path_for_field(shown, field_chars(f)), f.x, f.y);
     return n > 0;
 }
 
 }  // namespace
+
+// A path longer than its field shows its tail after "...": text past the field would run out of
+// the dialog, and what lies outside the dialog is not put back when it closes.
+const char* path_for_field(char* path, int field_chars) {
+    const int n = text_length(path);
+    if (n <= field_chars) return path;
+    char* tail = path + n - (field_chars - 3);
+    memcpy(tail - 3, "...", 3);
+    return tail - 3;
+}
 
 int pick_from_list(const char (*titles)[32], int count, const char* heading, int top, int cancel_allowed) {
     ListLayout l;

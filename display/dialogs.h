@@ -8,6 +8,9 @@ int pick_from_list(const char (*titles)[32], int count, const char* heading, int
 // path: ASK_FILE_PATH_MAX bytes. 1 path ready, 0 cancelled, declined or empty, -1 no memory.
 int ask_file_name(int x, int y, char* path, const char* extension, int keep_background, int ask_before_overwrite);
 int ask_overwrite(int x, int y, const char* path);  // 1 go ahead, 0 No
+// The text to draw for path in a field of field_chars characters: path itself when it fits,
+// else its tail after "..." (written into path, which the caller gives as a copy).
+const char* path_for_field(char* path, int field_chars);
 // buffer: length bytes; 1 text entered, 0 Enter on an empty field, -1 Esc (buffer emptied).
 int edit_text_field(char* buffer, int length, int x, int y, int text_colour, int background_colour,
                     const char* allowed);

@@ -53,10 +53,13 @@ void draw_volume_bar() {
     draw_button(156 + g_settings.volume * 112 / VOLUME_MAX, 267, 16, 20, 0, nullptr);
 }
 
+// A path from "vantapol.cfg" may be longer than the field: its tail is shown, never more.
 void draw_field_text(const char* text, int x, int y, int right) {
+    char shown[96];
+    snprintf(shown, sizeof shown, "%s", text);
     set_pen(PEN_REPLACE, g_ui.light_grey);
     fill_rect(x - 5, y - 4, right, y + 12);
-    draw_shadow_text(text, x, y);
+    draw_shadow_text(path_for_field(shown, (right - x) / 8), x, y);
 }
 
 void press_and_release(int x, int y, int width, int height) { show_button_press(x, y, width, height); }

@@ -137,3 +137,26 @@ TEST(OptionsScreenQuiet, ClickingTheCurrentChoiceRedrawsNothing) {
 }
 
 }  // namespace
+
+// A Windows path from the settings file longer than its field shows its tail inside the field,
+// shown and while edited, and nothing beside the field changes.
+TEST(OptionsLongPath, ShowsItsTailInsideTheField) {
+    const std::string long_path = "C:\\A\\VERY\\LONG\\FOLDER\\NAME\\FOR\\THE\\WALLPAPERS\\OF\\TODAY";
+    TitleRunner plain("options-short");
+    plain.write_config("SVGA = YES\nEND = NULL\n");
+    ASSERT_EQ(plain.run(open_options() + "shot opened\n").status, 3);
+    TitleRunner t("options-long");
+    t.write_config("SVGA = YES\nWINDOWS_PATH = " + long_path + "\nEND = NULL\n");
+    std::string script = open_options() + "shot opened\n";
+    script += click(400, 334) + "type X\nwait 300\nshot editing\nkey 13\nwait 300\n" + away("entered");
+    const RunResult r = t.run(script);
+    ASSERT_EQ(r.status, 3) << r.err;
+
+    const TitleShot opened = t.shot("opened");
+    ASSERT_TRUE(opened.ok());
+    const UiSample ui = ui_colours(opened);
+    const std::string tail = "..." + long_path.substr(long_path.size() - 31);
+    EXPECT_TRUE(shot_shows_shadow_text(opened, tail, 230, 330, ui.white));
+    for (const char* name : {"opened", "editing", "entered"})
+        EXPECT_EQ(shot_rect_difference(plain.shot("opened"), t.shot(name), 510, 310, 540, 350), "") << name;
+}
