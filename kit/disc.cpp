@@ -64,8 +64,8 @@ std::string preview_path(const std::string& name) { return g_previews + "/" + na
 int disc_write_bytes(const std::string& dos_path, const std::vector<uint8_t>& bytes) {
     DosFile* f = create(dos_path);
     if (!f) return 0;
-    dos_write(bytes.data(), 1, bytes.size(), f);
-    return finish(f, dos_path);
+    const bool written = dos_write(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return finish(f, dos_path) && written;
 }
 
 int disc_write_text(const std::string& dos_path, const std::string& text) {
@@ -89,8 +89,8 @@ int disc_write_bmp(const std::string& dos_path, const uint8_t* pixels, int width
                    int bits) {
     DosFile* f = create(dos_path);
     if (!f) return 0;
-    write_pixels_bmp_file(f, pixels, width, height, palette, bits);
-    return finish(f, dos_path);
+    const int written = write_pixels_bmp_file(f, pixels, width, height, palette, bits);
+    return finish(f, dos_path) && written;
 }
 
 int side_write_gif(const std::string& name, const uint8_t* pixels, const Palette& palette, int width, int height) {

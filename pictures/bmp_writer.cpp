@@ -17,7 +17,8 @@ static void put32(uint8_t* at, uint32_t v) {
     for (int i = 0; i < 4; ++i) at[i] = uint8_t(v >> (8 * i));
 }
 
-static void write_header(DosFile* f, int width, int height, int bits, const Palette& palette) {
+// 1 when every byte of the header and colour table was written.
+static int write_header(DosFile* f, int width, int height, int bits, const Palette& palette) {
     int colours = bits == 8 ? 256 : 16;
     uint32_t table_bytes = uint32_t(colours) * 4;
     uint8_t h[54] = {'B', 'M'};
@@ -28,7 +29,7 @@ static void write_header(DosFile* f, int width, int height, int bits, const Pale
     put32(h + 22, uint32_t(height));
     h[26] = 1;
     h[28] = uint8_t(bits);
-    dos_write(h, 1, sizeof h, f);
+    if (dos_write(h, 1, sizeof h, f) != sizeof h) return 0;
     uint8_t table[1024];
     for (int i = 0; i < colours; ++i) {
         table[i * 4 + 0] = uint8_t(palette.rgb[i][2]);
@@ -36,14 +37,17 @@ static void write_header(DosFile* f, int width, int height, int bits, const Pale
         table[i * 4 + 2] = uint8_t(palette.rgb[i][0]);
         table[i * 4 + 3] = 0;
     }
-    dos_write(table, 1, table_bytes, f);
+    return dos_write(table, 1, table_bytes, f) == table_bytes;
 }
 
 // Every save goes through the DOS layer's safe save: a failed write leaves the old file as it was.
 static int write_screen_rows(const char* path, int rows, int bits, void (*show_progress)(const char*)) {
     DosFile* f = dos_save_open(path, "wb");
     if (!f) return 0;
-    write_header(f, 640, rows, bits, g_palette);
+    if (!write_header(f, 640, rows, bits, g_palette)) {
+        dos_save_cancel(f);
+        return 0;
+    }
     uint8_t line[640];
     const long row_bytes = bmp_row_bytes(640, bits);
     for (int k = 0; k < rows; ++k) {
@@ -75,16 +79,16 @@ int write_frame_bmp(const char* path, void (*show_progress)(const char* text)) {
     return write_screen_rows(path, FRAME_ROWS, 4, show_progress);
 }
 
-void write_pixels_bmp_file(DosFile* f, const uint8_t* pixels, int width, int height, const Palette& palette,
-                           int bits) {
-    write_header(f, width, height, bits, palette);
+int write_pixels_bmp_file(DosFile* f, const uint8_t* pixels, int width, int height, const Palette& palette,
+                          int bits) {
+    if (!write_header(f, width, height, bits, palette)) return 0;
     const long row_bytes = bmp_row_bytes(width, bits);
-    uint8_t zeros[4] = {};
+    const uint8_t zeros[4] = {};
     for (int r = height - 1; r >= 0; --r) {
         const uint8_t* src = pixels + long(r) * width;
         long written = 0;
         if (bits == 8) {
-            dos_write(src, 1, size_t(width), f);
+            if (dos_write(src, 1, size_t(width), f) != size_t(width)) return 0;
             written = width;
         } else {
             uint8_t pair[256];
@@ -92,17 +96,17 @@ void write_pixels_bmp_file(DosFile* f, const uint8_t* pixels, int width, int hei
             for (int x = 0; x < width; x += 2) {
                 uint8_t right = x + 1 < width ? src[x + 1] : 0;
                 pair[n++] = uint8_t(src[x] * 16 + right);
-                if (n == int(sizeof pair)) {
-                    dos_write(pair, 1, size_t(n), f);
+                if (n == int(sizeof pair) || x + 2 >= width) {
+                    if (dos_write(pair, 1, size_t(n), f) != size_t(n)) return 0;
                     written += n;
                     n = 0;
                 }
             }
-            dos_write(pair, 1, size_t(n), f);
-            written += n;
         }
-        dos_write(zeros, 1, size_t(row_bytes - written), f);
+        const size_t pad = size_t(row_bytes - written);
+        if (dos_write(zeros, 1, pad, f) != pad) return 0;
     }
+    return 1;
 }
 
 static int write_buffer(const char* path, const uint8_t* pixels, int width, int height, const Palette& palette,
@@ -110,7 +114,10 @@ static int write_buffer(const char* path, const uint8_t* pixels, int width, int 
     if (width < 0 || height < 0) return 0;
     DosFile* f = dos_save_open(path, "wb");
     if (!f) return 0;
-    write_pixels_bmp_file(f, pixels, width, height, palette, bits);
+    if (!write_pixels_bmp_file(f, pixels, width, height, palette, bits)) {
+        dos_save_cancel(f);
+        return 0;
+    }
     return dos_save_commit(f);
 }
 

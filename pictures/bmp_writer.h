@@ -16,9 +16,9 @@ int write_frame_bmp(const char* path, void (*show_progress)(const char* text));
 int write_pixels_bmp256(const char* path, const uint8_t* pixels, int width, int height, const Palette& palette);
 int write_pixels_bmp16(const char* path, const uint8_t* pixels, int width, int height, const Palette& palette);
 
-// The same onto a file the caller opened (and closes); bits 8 or 4.
-void write_pixels_bmp_file(DosFile* file, const uint8_t* pixels, int width, int height, const Palette& palette,
-                           int bits);
+// The same onto a file the caller opened (and closes); bits 8 or 4. 1 when every byte was written.
+int write_pixels_bmp_file(DosFile* file, const uint8_t* pixels, int width, int height, const Palette& palette,
+                          int bits);
 
 // The bytes a row takes in the file.
 long bmp_row_bytes(int width, int bits);

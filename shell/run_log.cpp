@@ -45,6 +45,6 @@ int log_message(const char* format, ...) {
     }
     DosFile* f = dos_open(kLogFile, "a");
     if (!f) return 0;
-    dos_write(text, 1, (size_t)length, f);
-    return dos_close(f) == 0;
+    const bool written = dos_write(text, 1, (size_t)length, f) == (size_t)length;
+    return (dos_close(f) == 0) && written;
 }

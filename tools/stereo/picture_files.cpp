@@ -203,8 +203,8 @@ int save_indexed_picture(const char* path, const IndexedPicture& picture, std::s
     } else {
         bool small = picture.colours <= 16;
         for (size_t i = 0; small && i < picture.pixels.size(); ++i) small = picture.pixels[i] < 16;
-        write_pixels_bmp_file(out, picture.pixels.data(), picture.width, picture.height, picture.palette,
-                              small ? 4 : 8);
+        ok = write_pixels_bmp_file(out, picture.pixels.data(), picture.width, picture.height, picture.palette,
+                                   small ? 4 : 8);
     }
     ok &= dos_close(out) == 0;
     if (!ok) *error = std::string("cannot write ") + path;

@@ -189,9 +189,12 @@ int read_animation_path(const char* command, const char* path, Animation* a) {
     return 1;
 }
 
-void put16(DosFile* f, int v) {
+// 1 when all size bytes went out.
+int put_bytes(DosFile* f, const void* bytes, size_t size) { return dos_write(bytes, 1, size, f) == size; }
+
+int put16(DosFile* f, int v) {
     const uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
-    dos_write(b, 1, 2, f);
+    return put_bytes(f, b, 2);
 }
 
 int run_anim2gif(int argc, char** argv) {
@@ -207,19 +210,14 @@ int run_anim2gif(int argc, char** argv) {
         free_frames(&a);
         return 1;
     }
-    dos_write("GIF89a", 1, 6, f);
-    put16(f, FRAME_WIDTH);
-    put16(f, FRAME_HEIGHT);
     const uint8_t screen[3] = {0xF3, 0, 0};  // a global table of 16 colours
-    dos_write(screen, 1, 3, f);
-    dos_write(a.palette, 1, 48, f);
     const uint8_t loop[19] = {0x21, 0xFF, 11, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0', 3, 1, 0, 0, 0};
-    dos_write(loop, 1, sizeof loop, f);
+    int ok = put_bytes(f, "GIF89a", 6) && put16(f, FRAME_WIDTH) && put16(f, FRAME_HEIGHT) &&
+             put_bytes(f, screen, 3) && put_bytes(f, a.palette, 48) && put_bytes(f, loop, sizeof loop);
     auto encoder = std::make_unique<GifEncoder>();
     std::vector<uint8_t> pixels(size_t(FRAME_WIDTH) * FRAME_HEIGHT);
-    int ok = 1;
     double clock = 0;  // hundredths from the start, so that rounding never drifts
-    for (int s = 0; s < a.steps;) {
+    for (int s = 0; ok && s < a.steps;) {
         // Steps in a row that show the same image are one GIF image.
         int periods = 0, e = s;
         while (e < a.steps && a.frame_of_step[e] == a.frame_of_step[s]) periods += a.hold_of_step[e++] + 1;
@@ -227,15 +225,15 @@ int run_anim2gif(int argc, char** argv) {
         const int delay = int(std::lround(end) - std::lround(clock));
         clock = end;
         const uint8_t control[8] = {0x21, 0xF9, 4, 0, uint8_t(delay), uint8_t(delay >> 8), 0, 0};
-        dos_write(control, 1, sizeof control, f);
+        ok &= put_bytes(f, control, sizeof control);
         const uint8_t descriptor[10] = {0x2C, 0, 0, 0, 0, FRAME_WIDTH & 255, FRAME_WIDTH >> 8, FRAME_HEIGHT & 255,
                                         FRAME_HEIGHT >> 8, 0};
-        dos_write(descriptor, 1, sizeof descriptor, f);
+        ok &= put_bytes(f, descriptor, sizeof descriptor);
         pixels_from_frame_image(a.frames[a.frame_of_step[s]], pixels.data());
         ok &= write_lzw_codes(encoder.get(), pixels.data(), long(pixels.size()), f);
         s = e;
     }
-    dos_putc(0x3B, f);
+    if (ok && dos_putc(0x3B, f) == EOF) ok = 0;
     if (dos_close(f) != 0) ok = 0;
     free_frames(&a);
     if (!ok) {
@@ -271,8 +269,8 @@ int run_anim2bmp(int argc, char** argv) {
         for (int c = 0; c < 3; ++c) palette.rgb[i][c] = a.palette[i][c];
     free_frames(&a);
     DosFile* f = dos_open_host(argv[2], "wb");
-    if (f) write_pixels_bmp_file(f, pixels.data(), FRAME_WIDTH, FRAME_HEIGHT, palette, 4);
-    if (!f || dos_close(f) != 0) {
+    const int written = f && write_pixels_bmp_file(f, pixels.data(), FRAME_WIDTH, FRAME_HEIGHT, palette, 4);
+    if (!f || (dos_close(f) != 0) || !written) {
         std::fprintf(stderr, "anim2bmp: cannot write %s\n", argv[2]);
         return 1;
     }

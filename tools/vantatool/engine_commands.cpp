@@ -59,8 +59,8 @@ std::vector<uint8_t> read_whole_file(const char* path) {
 int write_bmp(const char* path, const uint8_t* pixels, int width, int height, const Palette& palette, int bits) {
     DosFile* out = dos_open_host(path, "wb");
     if (!out) return 0;
-    write_pixels_bmp_file(out, pixels, width, height, palette, bits);
-    return dos_close(out) == 0;
+    const int written = write_pixels_bmp_file(out, pixels, width, height, palette, bits);
+    return (dos_close(out) == 0) && written;
 }
 
 int run_render(int argc, char** argv) {

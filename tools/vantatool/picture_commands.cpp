@@ -82,10 +82,10 @@ int run_gif2bmp(int argc, char** argv) {
         std::free(picture.pixels);
         return 1;
     }
-    write_pixels_bmp_file(out, picture.pixels, picture.width, picture.height, palette, 8);
+    const int written = write_pixels_bmp_file(out, picture.pixels, picture.width, picture.height, palette, 8);
     int closed = dos_close(out);
     std::free(picture.pixels);
-    if (closed != 0) {
+    if (closed != 0 || !written) {
         std::fprintf(stderr, "gif2bmp: error writing %s\n", argv[2]);
         return 1;
     }
