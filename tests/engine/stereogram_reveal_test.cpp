@@ -8,6 +8,7 @@
 
 #include "engine/stereogram_render.h"
 #include "engine/stereogram_reveal.h"
+#include "support/depth_scenes.h"
 
 namespace {
 
@@ -29,37 +30,6 @@ BackgroundTile random_dot_tile(int colours, uint32_t seed, int dots = 0) {
     for (int r = 0; r < TILE_HEIGHT; ++r)
         for (int k = 0; k < TILE_WIDTH; ++k) tile.pixels[r][k] = static_cast<uint8_t>(random.below(dots ? dots : colours));
     return tile;
-}
-
-// A depth map made from object values 0..63 per pixel, stored as the editor's paste stores them.
-std::vector<uint8_t> depth_map_from(int colours, const std::function<int(int, int)>& value) {
-    std::vector<uint8_t> bytes(depth_map_pixel_bytes(colours), 0);
-    for (int y = 0; y < DEPTH_MAP_HEIGHT; ++y) {
-        uint8_t values[DEPTH_MAP_WIDTH];
-        for (int x = 0; x < DEPTH_MAP_WIDTH; ++x) {
-            const int v = value(x, y);
-            values[x] = static_cast<uint8_t>(colours == 16 ? (v >> 2) & 15 : v);
-        }
-        uint8_t* row = bytes.data() + static_cast<size_t>(y) * depth_map_row_bytes(colours);
-        if (colours == 16) pack_planar_row(row, values, DEPTH_MAP_WIDTH);
-        else std::memcpy(row, values, DEPTH_MAP_WIDTH);
-    }
-    return bytes;
-}
-
-int plateaus(int x, int y) {
-    struct Box { int x0, y0, x1, y1, v; };
-    const Box boxes[] = {{40, 30, 200, 200, 20}, {230, 60, 360, 300, 40}, {380, 100, 500, 420, 63},
-                         {100, 250, 300, 420, 10}, {150, 320, 260, 400, 50}, {10, 5, 510, 20, 32}};
-    int v = 0;
-    for (const Box& b : boxes)
-        if (x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1) v = b.v;
-    return v;
-}
-
-int dome(int x, int y) {
-    const double r2 = (x - 260.0) * (x - 260.0) + (y - 223.0) * (y - 223.0), radius = 210.0;
-    return r2 >= radius * radius ? 0 : static_cast<int>(63.0 * std::sqrt(1.0 - r2 / (radius * radius)) + 0.5);
 }
 
 int step_up(int x, int) { return x < 200 ? 0 : 63; }

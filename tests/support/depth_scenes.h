@@ -1,0 +1,11 @@
+// Depth maps the reveal tests render: plateaus, a dome, and any function of the position.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+// Object values 0..63 per pixel, stored as the editor's paste stores them (levels 0..15 at 16
+// colours, in bit planes).
+std::vector<uint8_t> depth_map_from(int colours, const std::function<int(int, int)>& value);
+int plateaus(int x, int y);  // six boxes at different depths, some overlapping
+int dome(int x, int y);      // a half sphere of radius 210 about the map's centre
