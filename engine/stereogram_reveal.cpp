@@ -10,6 +10,8 @@
 // period: a revealed shape may lose an edge, but never stands out where nothing is.
 #include "engine/stereogram_reveal.h"
 
+#include "engine/reveal_settle.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -506,8 +508,12 @@ int reveal_periods(const uint8_t* pixels, int width, int height, const Palette& 
                    const RevealOptions& options, uint16_t* periods) {
     if (!periods) return 0;
     RevealPlan* plan = new (std::nothrow) RevealPlan;
-    const int ok = plan && reveal_plan(pixels, width, height, palette, options, plan) &&
-                   reveal_rows(*plan, pixels, 0, height, periods) && reveal_across_rows(width, height, periods);
+    int ok = plan && reveal_plan(pixels, width, height, palette, options, plan) &&
+             reveal_rows(*plan, pixels, 0, height, periods) && reveal_across_rows(width, height, periods);
+    if (ok && reveal_settles(*plan))
+        for (int sweep = 0; ok && sweep < REVEAL_SETTLE_SWEEPS; ++sweep)
+            for (int parity = 0; ok && parity < 2; ++parity)
+                ok = reveal_settle_rows(*plan, pixels, parity, 0, height, periods);
     delete plan;
     return ok;
 }

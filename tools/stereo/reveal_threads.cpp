@@ -4,6 +4,7 @@
 #include <atomic>
 #include <memory>
 
+#include "engine/reveal_settle.h"
 #include "tools/stereo/parallel_rows.h"
 #include "tools/stereo/sub_pixel.h"
 
@@ -15,7 +16,14 @@ int reveal_periods_threaded(const uint8_t* pixels, int width, int height, const 
     for_each_row_band(height, threads, [&](int from, int to) {
         if (!reveal_rows(*plan, pixels, from, to, periods)) ok = false;
     });
-    return ok && reveal_across_rows(width, height, periods);
+    if (!ok || !reveal_across_rows(width, height, periods)) return 0;
+    if (reveal_settles(*plan))
+        for (int sweep = 0; ok && sweep < REVEAL_SETTLE_SWEEPS; ++sweep)
+            for (int parity = 0; ok && parity < 2; ++parity)
+                for_each_row_band(height, threads, [&](int from, int to) {
+                    if (!reveal_settle_rows(*plan, pixels, parity, from, to, periods)) ok = false;
+                });
+    return ok;
 }
 
 int reveal_fine_threaded(const IndexedPicture& picture, const RevealOptions& options, int threads,

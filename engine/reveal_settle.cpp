@@ -1,0 +1,157 @@
+// Settling rows. The search before this pass reads each row through five rows at once, so an
+// edge that slants between rows lands where most of the five put it. Here each row is read
+// alone, as the cheapest path of periods along it, paying for:
+// - a pixel that is no copy at its period. Where the period changed one repeat back, the pixel
+//   is none in any case: the strip sends it another pixel (going nearer, the one a new repeat
+//   before; going farther by n, the one n before), and that is what it must match;
+// - a change of period;
+// - each level it stands apart from the rows above and below (up to a few levels, so that a
+//   real step between rows costs not much more than the rings of a curved surface). This
+//   places the edges the pixels leave open (a pattern's smooth parts copy at any period) where
+//   the rows beside them put theirs;
+// - each level nearer than the farthest: what nothing decides goes farther.
+// Rows of one parity are settled from the other's, and that twice over, then once more.
+#include "engine/reveal_settle.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+namespace {
+
+enum {
+    MISMATCH = 64,
+    CHANGE = 40,
+    VERTICAL = 16,
+    VERTICAL_CAP = 4,
+    FARTHER = 1,
+    REACH = 8,  // columns each side whose periods (in this row and the rows beside) a column may take
+    SPAN = 16,  // at most this many periods each side of the column's own: the cost stays bounded
+    STRAY_REACH = 3
+};
+const uint32_t NEVER = 1u << 30;
+
+struct RowSettler {
+    std::vector<int> lo, hi, offset, end_choice, nearer_to;
+    std::vector<uint16_t> column_lo, column_hi, result;
+    std::vector<uint32_t> cost, next;
+    std::vector<int16_t> from;  // per column and period: the period one column back, -1 at a run's start
+    std::vector<uint8_t> classes;
+    void settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* periods, int y);
+};
+
+void RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* periods, int y) {
+    const int w = plan.width, h = plan.height;
+    const int pmin = plan.options.min_period, pmax = plan.options.max_period;
+    uint16_t* here = periods + static_cast<size_t>(y) * w;
+    const uint16_t* above = y > 0 ? here - w : nullptr;
+    const uint16_t* below = y + 1 < h ? here + w : nullptr;
+    const uint8_t* row = pixels + static_cast<size_t>(y) * w;
+    classes.resize(w);
+    for (int x = 0; x < w; ++x) classes[x] = plan.colour_class[row[x]];
+
+    // The periods each column may take: from one nearer than the nearest held nearby to one
+    // farther than the farthest.
+    column_lo.assign(w, 65535);
+    column_hi.assign(w, 0);
+    for (const uint16_t* r : {above, static_cast<const uint16_t*>(here), below}) {
+        if (!r) continue;
+        for (int x = 0; x < w; ++x)
+            if (r[x]) column_lo[x] = std::min(column_lo[x], r[x]), column_hi[x] = std::max(column_hi[x], r[x]);
+    }
+    lo.resize(w);
+    hi.resize(w);
+    offset.resize(w + 1);
+    offset[0] = 0;
+    for (int x = 0; x < w; ++x) {
+        int a = 65535, b = 0;
+        for (int k = std::max(0, x - REACH); k <= std::min(w - 1, x + REACH); ++k)
+            a = std::min<int>(a, column_lo[k]), b = std::max<int>(b, column_hi[k]);
+        lo[x] = std::max(pmin, a - 1);
+        hi[x] = b ? std::min(pmax, b + 1) : -1;
+        if (here[x]) lo[x] = std::max(lo[x], here[x] - SPAN), hi[x] = std::min(hi[x], here[x] + SPAN);
+        offset[x + 1] = offset[x] + std::max(0, hi[x] - lo[x] + 1);
+    }
+    from.resize(offset[w]);
+    end_choice.assign(w, -1);
+    cost.assign(pmax + 1, 0);
+    nearer_to.assign(w, 0);
+    for (int x = 1; x < w; ++x)
+        if (here[x] && here[x - 1] && here[x] < here[x - 1]) nearer_to[x] = here[x];
+    next.assign(pmax + 1, 0);
+
+    int plo = 0, phi = -1;  // the periods `cost` holds for the column before
+    for (int x = 0; x < w; ++x) {
+        if (hi[x] < lo[x]) {
+            plo = 0, phi = -1;
+            continue;
+        }
+        uint32_t best = NEVER;
+        int best_p = -1;
+        for (int p = phi; p >= plo; --p)
+            if (cost[p] < best) best = cost[p], best_p = p;
+        for (int p = lo[x]; p <= hi[x]; ++p) {
+            uint32_t c;
+            int f;
+            if (p >= plo && p <= phi && cost[p] <= best + CHANGE) c = cost[p], f = p;
+            else if (best_p >= 0) c = best + CHANGE, f = best_p;
+            else c = 0, f = -1;
+            if (x >= p && classes[x] != classes[x - p]) {
+                // The column copying from the one just before a step nearer (to period `now`)
+                // shows the pixel a new repeat before that one instead. The step may lie a few
+                // columns from where the row has it so far.
+                bool stray = false;
+                const int at = x - p + 1;
+                for (int k = std::max(1, at - STRAY_REACH); k <= std::min(w - 1, at + STRAY_REACH) && !stray; ++k) {
+                    const int now = nearer_to[k];
+                    stray = now && x - p - now >= 0 && classes[x] == classes[x - p - now];
+                }
+                if (!stray) c += MISMATCH;
+            }
+            if (above && above[x]) c += VERTICAL * std::min<int>(VERTICAL_CAP, std::abs(p - above[x]));
+            if (below && below[x]) c += VERTICAL * std::min<int>(VERTICAL_CAP, std::abs(p - below[x]));
+            c += FARTHER * (pmax - p);
+            next[p] = c;
+            from[offset[x] + p - lo[x]] = static_cast<int16_t>(f);
+        }
+        std::copy(next.begin() + lo[x], next.begin() + hi[x] + 1, cost.begin() + lo[x]);
+        plo = lo[x];
+        phi = hi[x];
+        if (x + 1 == w || hi[x + 1] < lo[x + 1]) {
+            uint32_t least = NEVER;
+            for (int p = phi; p >= plo; --p)
+                if (cost[p] < least) least = cost[p], end_choice[x] = p;
+        }
+    }
+    result.resize(w);
+    int p = -1;
+    for (int x = w - 1; x >= 0; --x) {
+        if (hi[x] < lo[x]) {
+            result[x] = here[x];
+            p = -1;
+            continue;
+        }
+        if (p < 0) p = end_choice[x];
+        result[x] = here[x] ? static_cast<uint16_t>(p) : 0;  // what was unknown stays unknown
+        p = from[offset[x] + p - lo[x]];
+    }
+    std::copy(result.begin(), result.end(), here);
+}
+
+}  // namespace
+
+bool reveal_settles(const RevealPlan& plan) { return plan.options.colour_tolerance == 0 && plan.classes_exact; }
+
+int reveal_settle_rows(const RevealPlan& plan, const uint8_t* pixels, int parity, int from, int to,
+                       uint16_t* periods) {
+    try {
+        RowSettler settler;
+        int y = std::max(0, from);
+        if ((y & 1) != (parity & 1)) ++y;
+        for (; y < std::min(to, plan.height); y += 2) settler.settle(plan, pixels, periods, y);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    return 1;
+}
