@@ -25,9 +25,9 @@ enum {
     CHANGE = 40,
     VERTICAL = 16,
     VERTICAL_CAP = 4,
-    FARTHER = 1,
+    FARTHER = 2,
     REACH = 8,  // columns each side whose periods (in this row and the rows beside) a column may take
-    SPAN = 16,  // at most this many periods each side of the column's own: the cost stays bounded
+    SPAN = 16,  // at most this many periods beyond the column's own and those above and below it
     STRAY_REACH = 3
 };
 const uint32_t NEVER = 1u << 30;
@@ -70,7 +70,10 @@ void RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
             a = std::min<int>(a, column_lo[k]), b = std::max<int>(b, column_hi[k]);
         lo[x] = std::max(pmin, a - 1);
         hi[x] = b ? std::min(pmax, b + 1) : -1;
-        if (here[x]) lo[x] = std::max(lo[x], here[x] - SPAN), hi[x] = std::min(hi[x], here[x] + SPAN);
+        int near_end = 65535, far_end = 0;  // the periods of the column itself and above and below it
+        for (const uint16_t* r : {above, static_cast<const uint16_t*>(here), below})
+            if (r && r[x]) near_end = std::min<int>(near_end, r[x]), far_end = std::max<int>(far_end, r[x]);
+        if (far_end) lo[x] = std::max(lo[x], near_end - SPAN), hi[x] = std::min(hi[x], far_end + SPAN);
         offset[x + 1] = offset[x] + std::max(0, hi[x] - lo[x] + 1);
     }
     from.resize(offset[w]);
