@@ -28,7 +28,8 @@ enum {
     FARTHER = 2,
     REACH = 8,  // columns each side whose periods (in this row and the rows beside) a column may take
     SPAN = 16,  // at most this many periods beyond the column's own and those above and below it
-    STRAY_REACH = 3
+    STRAY_REACH = 3,
+    SPIKE = 2
 };
 const uint32_t NEVER = 1u << 30;
 
@@ -82,6 +83,7 @@ void RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
     nearer_to.assign(w, 0);
     for (int x = 1; x < w; ++x)
         if (here[x] && here[x - 1] && here[x] < here[x - 1]) nearer_to[x] = here[x];
+
     next.assign(pmax + 1, 0);
 
     int plo = 0, phi = -1;  // the periods `cost` holds for the column before
@@ -138,6 +140,17 @@ void RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
         if (p < 0) p = end_choice[x];
         result[x] = here[x] ? static_cast<uint16_t>(p) : 0;  // what was unknown stays unknown
         p = from[offset[x] + p - lo[x]];
+    }
+    // A run of a column or two nearer than both its sides is a chance match of the pattern
+    // (as where a surface steps back and the strip shows pixels it had dropped).
+    for (int x = 1; x < w;) {
+        int end = x;
+        while (end < w && result[end] == result[x]) ++end;
+        if (end < w && end - x <= SPIKE && result[x] && result[x - 1] > result[x] && result[end] > result[x]) {
+            const uint16_t side = std::min(result[x - 1], result[end]);
+            for (int k = x; k < end; ++k) result[k] = side;
+        }
+        x = end;
     }
     std::copy(result.begin(), result.end(), here);
 }

@@ -91,6 +91,15 @@ TEST(StereogramReveal, Dome) {
     expect_revealed("dome", 16, dome);
 }
 
+// Where a surface steps back the strip shows pixels it had dropped, and now and then two of
+// them match at a nearer period by chance: these pictures once read a nearer sliver there.
+TEST(StereogramReveal, ChanceMatchesWhereASurfaceStepsBack) {
+    for (uint32_t seed : {16u, 25u}) {
+        const Score s = reveal_and_score(16, plateaus, seed);
+        EXPECT_EQ(s.nearer, 0) << "seed " << seed;
+    }
+}
+
 TEST(StereogramReveal, LargeSteps) {
     expect_revealed("step up", 256, step_up);
     expect_revealed("step up", 16, step_up);

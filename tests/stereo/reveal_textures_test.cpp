@@ -170,8 +170,8 @@ TEST(RevealTextures, ExactCopiesAreReadWithoutTheColourTolerance) {
 // and 97.99% at worst; 338, 1,848, 2,179 and 14,091 pixels nearer.
 TEST(RevealTextures, TheTitlesPatternsUnderPlateausAndADome) {
     struct Case { const char* name; int (*value)(int, int); int colours; double worst; long nearer; };
-    const Case cases[] = {{"plateaus", plateaus, 256, 99.75, 30}, {"dome", dome, 256, 99.00, 750},
-                          {"plateaus", plateaus, 16, 98.75, 400}, {"dome", dome, 16, 98.35, 5000}};
+    const Case cases[] = {{"plateaus", plateaus, 256, 99.75, 20}, {"dome", dome, 256, 99.00, 750},
+                          {"plateaus", plateaus, 16, 98.75, 350}, {"dome", dome, 16, 98.35, 5000}};
     for (const Case& shape : cases) {
         const int colours = shape.colours;
         double worst = 100.0;
