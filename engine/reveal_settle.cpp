@@ -37,7 +37,7 @@ struct RowSettler {
     std::vector<int> lo, hi, offset, end_choice, nearer_to;
     std::vector<uint16_t> column_lo, column_hi, result;
     std::vector<uint32_t> cost, next;
-    std::vector<int16_t> from;  // per column and period: the period one column back, -1 at a run's start
+    std::vector<uint16_t> from;  // per column and period: the period one column back, 0 at a run's start
     std::vector<uint8_t> classes;
     void settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* periods, int y);
 };
@@ -98,10 +98,10 @@ void RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
             if (cost[p] < best) best = cost[p], best_p = p;
         for (int p = lo[x]; p <= hi[x]; ++p) {
             uint32_t c;
-            int f;
+            int f;  // 0: none
             if (p >= plo && p <= phi && cost[p] <= best + CHANGE) c = cost[p], f = p;
             else if (best_p >= 0) c = best + CHANGE, f = best_p;
-            else c = 0, f = -1;
+            else c = 0, f = 0;
             if (x >= p && classes[x] != classes[x - p]) {
                 // The column copying from the one just before a step nearer (to period `now`)
                 // shows the pixel a new repeat before that one instead. The step may lie a few
@@ -118,7 +118,7 @@ void RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
             if (below && below[x]) c += VERTICAL * std::min<int>(VERTICAL_CAP, std::abs(p - below[x]));
             c += FARTHER * (pmax - p);
             next[p] = c;
-            from[offset[x] + p - lo[x]] = static_cast<int16_t>(f);
+            from[offset[x] + p - lo[x]] = static_cast<uint16_t>(f);
         }
         std::copy(next.begin() + lo[x], next.begin() + hi[x] + 1, cost.begin() + lo[x]);
         plo = lo[x];
@@ -140,6 +140,7 @@ void RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
         if (p < 0) p = end_choice[x];
         result[x] = here[x] ? static_cast<uint16_t>(p) : 0;  // what was unknown stays unknown
         p = from[offset[x] + p - lo[x]];
+        if (!p) p = -1;
     }
     // A run of a column or two nearer than both its sides is a chance match of the pattern
     // (as where a surface steps back and the strip shows pixels it had dropped).
