@@ -35,14 +35,14 @@ const uint32_t NEVER = 1u << 30;
 
 struct RowSettler {
     std::vector<int> lo, hi, offset, end_choice, nearer_to;
-    std::vector<uint16_t> column_lo, column_hi, result;
+    std::vector<uint16_t> column_lo, column_hi, window_lo, window_hi, result;
     std::vector<uint32_t> cost, next;
     std::vector<uint16_t> from;  // per column and period: the period one column back, 0 at a run's start
-    std::vector<uint8_t> classes;
-    void settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* periods, int y);
+    std::vector<uint8_t> classes, step_near;  // step_near: a step nearer within STRAY_REACH columns
+    bool settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* periods, int y);  // whether the row changed
 };
 
-void RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* periods, int y) {
+bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* periods, int y) {
     const int w = plan.width, h = plan.height;
     const int pmin = plan.options.min_period, pmax = plan.options.max_period;
     uint16_t* here = periods + static_cast<size_t>(y) * w;
@@ -65,10 +65,22 @@ void RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
     hi.resize(w);
     offset.resize(w + 1);
     offset[0] = 0;
+    // Over columns x - REACH .. x + REACH: spans of 1, 2, 4, .. columns doubled up to the window.
+    window_lo.assign(column_lo.begin(), column_lo.end());
+    window_hi.assign(column_hi.begin(), column_hi.end());
+    int span = 1;
+    for (; 2 * span <= 2 * REACH + 1; span *= 2)
+        for (int x = 0; x + span < w; ++x) {
+            window_lo[x] = std::min(window_lo[x], window_lo[x + span]);
+            window_hi[x] = std::max(window_hi[x], window_hi[x + span]);
+        }
     for (int x = 0; x < w; ++x) {
-        int a = 65535, b = 0;
-        for (int k = std::max(0, x - REACH); k <= std::min(w - 1, x + REACH); ++k)
-            a = std::min<int>(a, column_lo[k]), b = std::max<int>(b, column_hi[k]);
+        // window_[k] now covers columns k .. k + span - 1 (cut at the row's end): two overlapping
+        // spans cover the window.
+        const int first = std::max(0, x - REACH), last = std::min(w - 1, x + REACH);
+        const int second = std::max(first, last - span + 1);
+        const int a = std::min(window_lo[first], window_lo[second]);
+        const int b = std::max(window_hi[first], window_hi[second]);
         lo[x] = std::max(pmin, a - 1);
         hi[x] = b ? std::min(pmax, b + 1) : -1;
         int near_end = 65535, far_end = 0;  // the periods of the column itself and above and below it
@@ -83,6 +95,10 @@ void RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
     nearer_to.assign(w, 0);
     for (int x = 1; x < w; ++x)
         if (here[x] && here[x - 1] && here[x] < here[x - 1]) nearer_to[x] = here[x];
+    step_near.assign(w, 0);
+    for (int x = 1; x < w; ++x)
+        if (nearer_to[x])
+            for (int k = std::max(0, x - STRAY_REACH); k <= std::min(w - 1, x + STRAY_REACH); ++k) step_near[k] = 1;
 
     next.assign(pmax + 1, 0);
 
@@ -108,10 +124,11 @@ void RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
                 // columns from where the row has it so far.
                 bool stray = false;
                 const int at = x - p + 1;
-                for (int k = std::max(1, at - STRAY_REACH); k <= std::min(w - 1, at + STRAY_REACH) && !stray; ++k) {
-                    const int now = nearer_to[k];
-                    stray = now && x - p - now >= 0 && classes[x] == classes[x - p - now];
-                }
+                if (step_near[at])
+                    for (int k = std::max(1, at - STRAY_REACH); k <= std::min(w - 1, at + STRAY_REACH) && !stray; ++k) {
+                        const int now = nearer_to[k];
+                        stray = now && x - p - now >= 0 && classes[x] == classes[x - p - now];
+                    }
                 if (!stray) c += MISMATCH;
             }
             if (above && above[x]) c += VERTICAL * std::min<int>(VERTICAL_CAP, std::abs(p - above[x]));
@@ -153,7 +170,9 @@ void RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
         }
         x = end;
     }
+    const bool changed = !std::equal(result.begin(), result.end(), here);
     std::copy(result.begin(), result.end(), here);
+    return changed;
 }
 
 }  // namespace
@@ -161,12 +180,17 @@ void RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
 bool reveal_settles(const RevealPlan& plan) { return plan.options.colour_tolerance == 0 && plan.classes_exact; }
 
 int reveal_settle_rows(const RevealPlan& plan, const uint8_t* pixels, int parity, int from, int to,
-                       uint16_t* periods) {
+                       uint16_t* periods, uint8_t* changed) {
+    const int h = plan.height;
     try {
         RowSettler settler;
         int y = std::max(0, from);
         if ((y & 1) != (parity & 1)) ++y;
-        for (; y < std::min(to, plan.height); y += 2) settler.settle(plan, pixels, periods, y);
+        for (; y < std::min(to, h); y += 2) {
+            // A row and the rows beside it as they were when it was last settled: the same again.
+            const bool moved = changed[y] || (y > 0 && changed[y - 1]) || (y + 1 < h && changed[y + 1]);
+            changed[y] = moved && settler.settle(plan, pixels, periods, y);
+        }
     } catch (const std::bad_alloc&) {
         return 0;
     }

@@ -12,6 +12,8 @@ bool reveal_settles(const RevealPlan& plan);
 
 // Rows from .. to-1 of the given parity (y % 2), each settled in place. A row reads the rows
 // above and below it as they stand, so one parity's rows may be shared among threads while the
-// other's wait; a sweep is parity 0, then 1. 0: no memory.
+// other's wait; a sweep is parity 0, then 1. changed: a flag for every row of the picture,
+// all set before the first sweep; a row whose flag and whose neighbours' flags are clear is
+// passed over, and each row settled leaves its flag telling whether it changed. 0: no memory.
 int reveal_settle_rows(const RevealPlan& plan, const uint8_t* pixels, int parity, int from, int to,
-                       uint16_t* periods);
+                       uint16_t* periods, uint8_t* changed);

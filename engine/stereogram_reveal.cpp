@@ -510,10 +510,15 @@ int reveal_periods(const uint8_t* pixels, int width, int height, const Palette& 
     RevealPlan* plan = new (std::nothrow) RevealPlan;
     int ok = plan && reveal_plan(pixels, width, height, palette, options, plan) &&
              reveal_rows(*plan, pixels, 0, height, periods) && reveal_across_rows(width, height, periods);
-    if (ok && reveal_settles(*plan))
+    if (ok && reveal_settles(*plan)) {
+        uint8_t* changed = new (std::nothrow) uint8_t[height];
+        if (changed) std::fill(changed, changed + height, 1);
+        ok = changed != nullptr;
         for (int sweep = 0; ok && sweep < REVEAL_SETTLE_SWEEPS; ++sweep)
             for (int parity = 0; ok && parity < 2; ++parity)
-                ok = reveal_settle_rows(*plan, pixels, parity, 0, height, periods);
+                ok = reveal_settle_rows(*plan, pixels, parity, 0, height, periods, changed);
+        delete[] changed;
+    }
     delete plan;
     return ok;
 }

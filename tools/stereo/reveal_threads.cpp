@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 #include "engine/reveal_settle.h"
 #include "tools/stereo/parallel_rows.h"
@@ -17,12 +18,14 @@ int reveal_periods_threaded(const uint8_t* pixels, int width, int height, const 
         if (!reveal_rows(*plan, pixels, from, to, periods)) ok = false;
     });
     if (!ok || !reveal_across_rows(width, height, periods)) return 0;
-    if (reveal_settles(*plan))
+    if (reveal_settles(*plan)) {
+        std::vector<uint8_t> changed(static_cast<size_t>(height), 1);
         for (int sweep = 0; ok && sweep < REVEAL_SETTLE_SWEEPS; ++sweep)
             for (int parity = 0; ok && parity < 2; ++parity)
                 for_each_row_band(height, threads, [&](int from, int to) {
-                    if (!reveal_settle_rows(*plan, pixels, parity, from, to, periods)) ok = false;
+                    if (!reveal_settle_rows(*plan, pixels, parity, from, to, periods, changed.data())) ok = false;
                 });
+    }
     return ok;
 }
 
