@@ -1,16 +1,17 @@
 // Settling rows. The search before this pass reads each row through five rows at once, so an
 // edge that slants between rows lands where most of the five put it. Here each row is read
 // alone, as the cheapest path of periods along it, paying for:
-// - a pixel that is no copy at its period. Where the period changed one repeat back, the pixel
-//   is none in any case: the strip sends it another pixel (going nearer, the one a new repeat
-//   before; going farther by n, the one n before), and that is what it must match;
+// - a pixel that is no copy at its period. Where the row stepped nearer one repeat back (within
+//   a few columns of where the row has the step so far), the strip sends the pixel another
+//   one, from a new repeat before that, and matching that counts as well;
 // - a change of period;
 // - each level it stands apart from the rows above and below (up to a few levels, so that a
 //   real step between rows costs not much more than the rings of a curved surface). This
 //   places the edges the pixels leave open (a pattern's smooth parts copy at any period) where
 //   the rows beside them put theirs;
 // - each level nearer than the farthest: what nothing decides goes farther.
-// Rows of one parity are settled from the other's, and that twice over, then once more.
+// Rows of one parity are settled from the other's, then the other way, three times over; a
+// nearer sliver of a column or two between farther sides is a chance match and is removed.
 #include "engine/reveal_settle.h"
 
 #include <algorithm>
