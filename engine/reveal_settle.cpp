@@ -37,7 +37,7 @@ const uint32_t NEVER = 1u << 30;
 struct RowSettler {
     std::vector<int> lo, hi, offset, end_choice, nearer_to;
     std::vector<uint16_t> column_lo, column_hi, window_lo, window_hi, result;
-    std::vector<uint32_t> cost, next;
+    std::vector<uint32_t> cost;  // per period, the cheapest path to the column before, then to this one
     std::vector<uint16_t> from;  // per column and period: the period one column back, 0 at a run's start
     std::vector<uint8_t> classes, step_near;  // step_near: a step nearer within STRAY_REACH columns
     bool settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* periods, int y);  // whether the row changed
@@ -101,7 +101,6 @@ bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
         if (nearer_to[x])
             for (int k = std::max(0, x - STRAY_REACH); k <= std::min(w - 1, x + STRAY_REACH); ++k) step_near[k] = 1;
 
-    next.assign(pmax + 1, 0);
 
     int plo = 0, phi = -1;  // the periods `cost` holds for the column before
     for (int x = 0; x < w; ++x) {
@@ -135,10 +134,9 @@ bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
             if (above && above[x]) c += VERTICAL * std::min<int>(VERTICAL_CAP, std::abs(p - above[x]));
             if (below && below[x]) c += VERTICAL * std::min<int>(VERTICAL_CAP, std::abs(p - below[x]));
             c += FARTHER * (pmax - p);
-            next[p] = c;
+            cost[p] = c;  // only this period's own entry was read for it
             from[offset[x] + p - lo[x]] = static_cast<uint16_t>(f);
         }
-        std::copy(next.begin() + lo[x], next.begin() + hi[x] + 1, cost.begin() + lo[x]);
         plo = lo[x];
         phi = hi[x];
         if (x + 1 == w || hi[x + 1] < lo[x + 1]) {

@@ -5,7 +5,6 @@
 
 #include "animation_fixture.h"
 #include "gallery_fixture.h"
-#include "platform/font8x8.h"
 
 namespace {
 
@@ -67,14 +66,7 @@ bool frame_area_black(const Shot& s) {
 
 // Text of the 8x8 font in ink over paper, on the 640 x 350 Screen.
 bool shows_text350(const Shot& shot, const std::string& text, int x, int y, Rgb ink, Rgb paper) {
-    if (shot.width != 640 || shot.height != 350) return false;
-    for (size_t i = 0; i < text.size(); ++i)
-        for (int row = 0; row < 8; ++row)
-            for (int col = 0; col < 8; ++col) {
-                const bool set = kFont8x8[(unsigned char)text[i]][row] & (0x80 >> col);
-                if (!(shot.at(x + 8 * int(i) + col, y + row) == (set ? ink : paper))) return false;
-            }
-    return true;
+    return shot.width == 640 && shot.height == 350 && shows_font_text(shot, text, x, y, ink, paper);
 }
 
 bool shows_number(const Shot& s, int number) {

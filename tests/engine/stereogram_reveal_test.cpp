@@ -43,12 +43,8 @@ Score reveal_and_score(int colours, const std::function<int(int, int)>& value, u
     const std::vector<uint8_t> bytes = depth_map_from(colours, value);
     const DepthMap map{bytes.data(), colours};
     const BackgroundTile tile = random_dot_tile(colours, seed, dots);
-    std::vector<uint8_t> picture(STEREOGRAM_WIDTH * STEREOGRAM_HEIGHT);
-    render_stereogram_rows(map, tile, picture.data());
-    std::vector<uint16_t> periods(picture.size());
-    EXPECT_EQ(reveal_periods(picture.data(), STEREOGRAM_WIDTH, STEREOGRAM_HEIGHT, tile.palette, RevealOptions{},
-                             periods.data()),
-              1);
+    std::vector<uint16_t> periods;
+    EXPECT_EQ(render_and_reveal(map, tile, &periods), 1);
     Score score;
     for (int y = 0; y < STEREOGRAM_HEIGHT; ++y) {
         uint8_t levels[STEREOGRAM_WIDTH];

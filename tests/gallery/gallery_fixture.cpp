@@ -15,7 +15,6 @@
 #include "display/screen.h"
 #include "pictures/gif_writer.h"
 #include "platform/dos.h"
-#include "platform/font8x8.h"
 
 
 const char kPastLoader[] = "wait 100\nclick 320 240\nwait 500\n";
@@ -126,14 +125,7 @@ std::string shot_difference(const Shot& a, const Shot& b, int x1, int y1, int x2
 }
 
 bool shows_text(const Shot& shot, const std::string& text, int x, int y, Rgb ink, Rgb paper) {
-    if (!shot.ok()) return false;
-    for (size_t i = 0; i < text.size(); ++i)
-        for (int row = 0; row < 8; ++row)
-            for (int col = 0; col < 8; ++col) {
-                const bool set = kFont8x8[(unsigned char)text[i]][row] & (0x80 >> col);
-                if (!(shot.at(x + 8 * int(i) + col, y + row) == (set ? ink : paper))) return false;
-            }
-    return true;
+    return shot.ok() && shows_font_text(shot, text, x, y, ink, paper);
 }
 
 RunResult run_vantapol(const std::vector<std::string>& arguments, const std::string& script,

@@ -62,20 +62,25 @@ struct StarterRun {
 
 const int kSeed = 5;
 
-StarterRun run_through_starter(int colours, const std::string& script) {
+// `program` (its command and any words before the options) over a fresh C: and the kit's disc.
+StarterRun run_headless(const char* tag, std::vector<std::string> program, int colours, const std::string& script) {
     StarterRun r;
-    r.root = temp_root("games");
+    r.root = temp_root(tag);
     r.c = r.root + "/C";
     r.shots = r.root + "/shots";
     make_folders(r.c + "/VANTINST");
     make_folders(r.shots);
     if (colours == 256) write_bytes(r.c + "/VANTINST/vantapol.cfg", "SVGA = YES\r\nEND = NULL\r\n");
     write_bytes(r.root + "/script.txt", script);
-    r.result = run_program({"/bin/sh", VTP_STARTER, "--headless", "--no-sound", "--drive=C:" + r.c,
-                            "--drive=D:" + kKitDisc, "--start=C:\\VANTINST", "--shots=" + r.shots,
-                            "--script=" + r.root + "/script.txt", "-seed", std::to_string(kSeed)},
-                           r.root);
+    program.insert(program.end(), {"--headless", "--no-sound", "--drive=C:" + r.c, "--drive=D:" + kKitDisc,
+                                   "--start=C:\\VANTINST", "--shots=" + r.shots, "--script=" + r.root + "/script.txt",
+                                   "-seed", std::to_string(kSeed)});
+    r.result = run_program(program, r.root);
     return r;
+}
+
+StarterRun run_through_starter(int colours, const std::string& script) {
+    return run_headless("games", {"/bin/sh", VTP_STARTER}, colours, script);
 }
 
 // From the main menu to the games tile, then the game's own tile (x), which hands over.
@@ -180,18 +185,7 @@ TEST_P(ShapeSeekerOnItsOwn, LevelTwoIsAgainstTheClock) {
     }
     script += "shot news\nclick 320 100\nwait 1000\nshot start\nwait 15000\nshot half\nwait 16000\nshot late\n"
               "key 27\nwait 1000\nkey 27\nwait 500\nshot table\nkey 27\nwait 500\nkey 27\nwait 5000\nmove 0 0\n";
-    StarterRun r;
-    r.root = temp_root("seeker");
-    r.c = r.root + "/C";
-    r.shots = r.root + "/shots";
-    make_folders(r.c + "/VANTINST");
-    make_folders(r.shots);
-    if (colours == 256) write_bytes(r.c + "/VANTINST/vantapol.cfg", "SVGA = YES\r\nEND = NULL\r\n");
-    write_bytes(r.root + "/script.txt", script);
-    r.result = run_program({VTP_GAME1, "--headless", "--no-sound", "--drive=C:" + r.c, "--drive=D:" + kKitDisc,
-                            "--start=C:\\VANTINST", "--shots=" + r.shots, "--script=" + r.root + "/script.txt", "-seed",
-                            std::to_string(kSeed)},
-                           r.root);
+    const StarterRun r = run_headless("seeker", {VTP_GAME1}, colours, script);
     ASSERT_EQ(r.result.status, 0) << r.result.err;
     const std::string news = "Level 2: now against the clock.";
     EXPECT_TRUE(shows_text(r.shot("news"), news, 320 - 4 * int(news.size()), 236, kInk, kPaper));

@@ -2,7 +2,6 @@
 // match themselves at many periods once near colours count as one.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -10,7 +9,6 @@
 #include <vector>
 
 #include "engine/stereogram_render.h"
-#include "engine/stereogram_reveal.h"
 #include "platform/dos.h"
 #include "support/depth_scenes.h"
 
@@ -70,12 +68,8 @@ struct Score {
 Score reveal_and_score(const BackgroundTile& tile, const std::function<int(int, int)>& value) {
     const std::vector<uint8_t> bytes = depth_map_from(tile.colours, value);
     const DepthMap depth{bytes.data(), tile.colours};
-    std::vector<uint8_t> picture(STEREOGRAM_WIDTH * STEREOGRAM_HEIGHT);
-    render_stereogram_rows(depth, tile, picture.data());
-    std::vector<uint16_t> periods(picture.size());
-    EXPECT_EQ(reveal_periods(picture.data(), STEREOGRAM_WIDTH, STEREOGRAM_HEIGHT, tile.palette, RevealOptions{},
-                             periods.data()),
-              1);
+    std::vector<uint16_t> periods;
+    EXPECT_EQ(render_and_reveal(depth, tile, &periods), 1);
     Score s;
     for (int y = 0; y < STEREOGRAM_HEIGHT; ++y) {
         uint8_t levels[STEREOGRAM_WIDTH];
@@ -100,25 +94,21 @@ TEST(RevealTextures, SomeDepthsMakeTheSamePicture) {
     const std::vector<uint8_t> bytes = depth_map_from(16, dome);
     const DepthMap depth{bytes.data(), 16};
     long alike = 0, interior_pixels = 0;
+    bool shown = false;  // one row in full: the first change that moves three columns
     for (int y = 0; y < STEREOGRAM_HEIGHT; ++y) {
         uint8_t levels[STEREOGRAM_WIDTH];
         stereogram_row_levels(depth, y, levels);
-        const std::vector<bool> same = farther_alike(levels, tile.pixels[y % TILE_HEIGHT]);
+        const uint8_t* source = tile.pixels[y % TILE_HEIGHT];
+        const std::vector<bool> same = farther_alike(levels, source);
         for (int x = 0; x < STEREOGRAM_WIDTH; ++x)
             if (interior(levels, x)) ++interior_pixels, alike += same[x];
-    }
-    // One row in full: the dome's row through its centre, one change moved three columns.
-    uint8_t levels[STEREOGRAM_WIDTH], moved[STEREOGRAM_WIDTH], a[STEREOGRAM_WIDTH], b[STEREOGRAM_WIDTH];
-    bool shown = false;
-    for (int y = 0; y < STEREOGRAM_HEIGHT && !shown; ++y) {
-        stereogram_row_levels(depth, y, levels);
-        const std::vector<bool> same = farther_alike(levels, tile.pixels[y % TILE_HEIGHT]);
         for (int x = 120; x + 3 < STEREOGRAM_WIDTH && !shown; ++x) {
             if (!(same[x] && same[x + 1] && same[x + 2]) || levels[x - 1] == levels[x] || levels[x] < levels[x - 1]) continue;
+            uint8_t moved[STEREOGRAM_WIDTH], a[STEREOGRAM_WIDTH], b[STEREOGRAM_WIDTH];
             std::memcpy(moved, levels, sizeof moved);
             moved[x] = moved[x + 1] = moved[x + 2] = levels[x - 1];
-            render_levels_row(levels, tile.pixels[y % TILE_HEIGHT], a);
-            render_levels_row(moved, tile.pixels[y % TILE_HEIGHT], b);
+            render_levels_row(levels, source, a);
+            render_levels_row(moved, source, b);
             EXPECT_EQ(std::memcmp(a, b, sizeof a), 0) << "row " << y << ", column " << x;
             shown = true;
         }
@@ -129,39 +119,10 @@ TEST(RevealTextures, SomeDepthsMakeTheSamePicture) {
 }
 
 TEST(RevealTextures, ExactCopiesAreReadWithoutTheColourTolerance) {
-    BackgroundTile tile;
-    const std::string path = std::string(VTP_BINARY_DIR) + "/disc/VANTAPOL/cyo/cyob01.btm";
-    DosFile* f = dos_open_host(path.c_str(), "rb");
-    ASSERT_NE(f, nullptr) << path;
-    ASSERT_EQ(read_background_tile(f, 256, &tile), 1);
-    dos_close(f);
-    std::vector<uint8_t> map(depth_map_pixel_bytes(256));
-    for (int y = 0; y < DEPTH_MAP_HEIGHT; ++y)
-        for (int x = 0; x < DEPTH_MAP_WIDTH; ++x) map[y * DEPTH_MAP_WIDTH + x] = uint8_t(dome(x, y));
-    const DepthMap depth{map.data(), 256};
-    std::vector<uint8_t> picture(STEREOGRAM_WIDTH * STEREOGRAM_HEIGHT);
-    render_stereogram_rows(depth, tile, picture.data());
-    std::vector<uint16_t> periods(picture.size());
-    ASSERT_EQ(reveal_periods(picture.data(), STEREOGRAM_WIDTH, STEREOGRAM_HEIGHT, tile.palette, RevealOptions{},
-                             periods.data()),
-              1);
-    long counted = 0, right = 0, nearer = 0;
-    for (int y = 0; y < STEREOGRAM_HEIGHT; ++y) {
-        uint8_t levels[STEREOGRAM_WIDTH];
-        stereogram_row_levels(depth, y, levels);
-        for (int x = 120; x + 2 < STEREOGRAM_WIDTH; ++x) {
-            bool steady = true;
-            for (int d = -2; d <= 2; ++d) steady = steady && levels[x + d] == levels[x];
-            if (!steady) continue;
-            const int truth = 120 - levels[x], found = periods[y * STEREOGRAM_WIDTH + x];
-            ++counted;
-            right += found == truth;
-            nearer += found && found < truth;
-        }
-    }
+    const Score s = reveal_and_score(title_tile(1, 256), dome);
     // With near colours as one this picture read 89.6% right, 9,105 pixels nearer (up to 42).
-    EXPECT_GE(right * 1000, counted * 990) << right << " of " << counted;
-    EXPECT_LE(nearer * 1000, counted * 2) << nearer;
+    EXPECT_GE(s.right * 1000, s.counted * 990) << s.right << " of " << s.counted;
+    EXPECT_LE(s.nearer * 1000, s.counted * 2) << s.nearer;
 }
 
 // Each of the title's twelve patterns in both colour modes, under plateaus and a dome: of the

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "engine/depth_map.h"
+#include "engine/stereogram_render.h"
+#include "engine/stereogram_reveal.h"
 
 std::vector<uint8_t> depth_map_from(int colours, const std::function<int(int, int)>& value) {
     std::vector<uint8_t> bytes(depth_map_pixel_bytes(colours), 0);
@@ -34,4 +36,12 @@ int plateaus(int x, int y) {
 int dome(int x, int y) {
     const double r2 = (x - 260.0) * (x - 260.0) + (y - 223.0) * (y - 223.0), radius = 210.0;
     return r2 >= radius * radius ? 0 : static_cast<int>(63.0 * std::sqrt(1.0 - r2 / (radius * radius)) + 0.5);
+}
+
+int render_and_reveal(const DepthMap& depth, const BackgroundTile& tile, std::vector<uint16_t>* periods) {
+    std::vector<uint8_t> picture(STEREOGRAM_WIDTH * STEREOGRAM_HEIGHT);
+    render_stereogram_rows(depth, tile, picture.data());
+    periods->assign(picture.size(), 0);
+    return reveal_periods(picture.data(), STEREOGRAM_WIDTH, STEREOGRAM_HEIGHT, tile.palette, RevealOptions{},
+                          periods->data());
 }

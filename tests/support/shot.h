@@ -18,5 +18,8 @@ struct Shot {
 // A PNG screenshot; false when it cannot be read.
 bool read_shot(const std::string& png_path, Shot* shot);
 
+// Text of the 8x8 font at (x, y): each glyph's set pixels in ink, the others in paper.
+bool shows_font_text(const Shot& shot, const std::string& text, int x, int y, Rgb ink, Rgb paper);
+
 // A colour as the display shows it: each component cut to 6 bits and widened again.
 Rgb shown(int r, int g, int b);
