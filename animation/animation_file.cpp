@@ -10,7 +10,7 @@
 #include "pictures/lzw_decoder.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
-#include "shell/run_log.h"
+#include "core/run_log.h"
 
 Animation g_animation;
 

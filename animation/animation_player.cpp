@@ -11,7 +11,7 @@
 #include "display/screen.h"
 #include "gallery/picture_index.h"
 #include "platform/graphics.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 namespace {
 

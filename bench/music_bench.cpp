@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "music/song_builder.h"
+#include "tools/songs/song_builder.h"
 #include "platform/music/song_player.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "display/widgets.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "display/pointer.h"
 #include "display/widgets.h"
 #include "platform/dos.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 int switch_to_path_drive(const char* path) {
     const int old_drive = dos_get_drive();

@@ -17,7 +17,7 @@
 #include "editor/scene.h"
 #include "platform/dos.h"
 #include "platform/host.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "gallery/picture_index.h"
 #include "platform/dos.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 namespace {
 

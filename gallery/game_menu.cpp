@@ -8,7 +8,7 @@
 #include "display/widgets.h"
 #include "gallery/jigsaw.h"
 #include "pictures/picture_loaders.h"
-#include "shell/start_up.h"
+#include "core/shell_calls.h"
 
 namespace {
 

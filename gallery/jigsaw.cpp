@@ -15,7 +15,7 @@
 #include "pictures/picture_loaders.h"
 #include "platform/clock.h"
 #include "platform/graphics.h"
-#include "shell/message_box.h"
+#include "display/message_box.h"
 
 namespace {
 

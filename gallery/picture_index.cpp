@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "platform/dos.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 PictureIndex g_stereogram_index;
 PictureIndex g_animation_index;

@@ -3,7 +3,7 @@
 
 #include "installer/install_files.h"
 #include "platform/dos.h"
-#include "shell/run_log.h"
+#include "core/run_log.h"
 
 int delete_dir(const char* path) {
     log_message("delete_dir('%s')...\n", path);

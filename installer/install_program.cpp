@@ -9,8 +9,8 @@
 #include "installer/install_screens.h"
 #include "installer/run_installation.h"
 #include "platform/graphics.h"
-#include "shell/run_log.h"
-#include "shell/settings.h"
+#include "core/run_log.h"
+#include "core/settings.h"
 
 InstallChoices g_install;
 uint8_t* g_copy_buffer = nullptr;

@@ -15,7 +15,7 @@
 #include "pictures/gif_reader.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 namespace {
 

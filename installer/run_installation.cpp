@@ -12,9 +12,9 @@
 #include "installer/install_screens.h"
 #include "installer/manifest.h"
 #include "platform/dos.h"
-#include "shell/message_box.h"
-#include "shell/run_log.h"
-#include "shell/settings.h"
+#include "display/message_box.h"
+#include "core/run_log.h"
+#include "core/settings.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "kit/song_samples.h"
-#include "music/song_builder.h"
+#include "tools/songs/song_builder.h"
 
 enum {
     FX_VOLUME = 0, FX_PORTAMENTO = 7, FX_VIBRATO = 9, FX_VIBRATO_SLIDE = 10, FX_ARPEGGIO = 11,

@@ -5,7 +5,7 @@
 
 #include "platform/dos.h"
 #include "platform/music_lib.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 int sound_set_up() { return 1; }
 

@@ -13,8 +13,8 @@
 #include "gallery/gallery_bar.h"
 #include "gallery/picture_index.h"
 #include "music/music_glue.h"
-#include "shell/main_menu.h"
-#include "shell/settings.h"
+#include "core/shell_calls.h"
+#include "core/settings.h"
 
 OptionsSoundSteps g_options_sound_steps = {sound_set_up, sound_shut_down};
 

@@ -12,8 +12,8 @@
 #include "pictures/bmp_writer.h"
 #include "pictures/picture_loaders.h"
 #include "platform/dos.h"
-#include "shell/run_log.h"
-#include "shell/settings.h"
+#include "core/run_log.h"
+#include "core/settings.h"
 
 namespace {
 

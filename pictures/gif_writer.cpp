@@ -5,7 +5,7 @@
 
 #include "display/screen.h"
 #include "platform/dos.h"
-#include "shell/run_log.h"
+#include "core/run_log.h"
 
 static void write_bytes(GifEncoder* e, const void* bytes, size_t count) {
     if (dos_write(bytes, 1, count, e->file) < count) e->write_failed = true;

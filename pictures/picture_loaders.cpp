@@ -10,7 +10,7 @@
 #include "pictures/gif_reader.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
-#include "shell/run_log.h"
+#include "core/run_log.h"
 
 // The Picture holds 640 x 480 pixels: a larger image is refused before any row is decoded.
 static int refuse_too_large(GifDescriptor* d) {

@@ -7,8 +7,8 @@
 #include "printing/print_drivers.h"
 #include "printing/print_job.h"
 #include "printing/printer_output.h"
-#include "shell/run_log.h"
-#include "shell/settings.h"
+#include "core/run_log.h"
+#include "core/settings.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "display/pointer.h"
 #include "display/screen.h"
 #include "display/widgets.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "platform/printer_port.h"
 #include "printing/print_drivers.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 namespace {
 

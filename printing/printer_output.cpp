@@ -4,7 +4,7 @@
 #include "platform/printer_port.h"
 #include "printing/print_drivers.h"
 #include "printing/print_job.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 const char kPrinterNotReady[] = "Printer not ready. Press Esc to cancel.";
 

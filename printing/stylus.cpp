@@ -5,7 +5,7 @@
 #include "printing/print_drivers.h"
 #include "printing/print_job.h"
 #include "printing/printer_output.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The command line of vantapol: -log, -mouse with three speeds, -resume.
 #include <cstring>
 
-#include "shell/decimal.h"
+#include "core/decimal.h"
 #include "shell/start_options.h"
 
 StartOptions g_start_options;

@@ -6,8 +6,8 @@
 #include "display/widgets.h"
 #include "music/music_glue.h"
 #include "shell/menu_screens.h"
-#include "shell/message_box.h"
-#include "shell/settings.h"
+#include "display/message_box.h"
+#include "core/settings.h"
 #include "shell/shell_pictures.h"
 #include "shell/start_options.h"
 

@@ -5,7 +5,7 @@
 
 #include "display/screen.h"
 #include "pictures/picture_loaders.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 void show_shell_picture(const char* name, int hidden) {
     char path[64];

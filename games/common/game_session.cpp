@@ -12,7 +12,7 @@
 #include "platform/clock.h"
 #include "platform/dos.h"
 #include "platform/host.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 GameSession g_game;
 

@@ -9,7 +9,7 @@
 #include "display/widgets.h"
 #include "display_fixture.h"
 #include "platform/dos.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 #include "support/host_files.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "engine/depth_map.h"
 #include "platform/dos.h"
 #include "platform/graphics.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 #include "support/headless_host.h"
 
 namespace {

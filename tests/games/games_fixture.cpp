@@ -2,7 +2,7 @@
 
 #include "display/screen.h"
 #include "platform/dos.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 #include "support/headless_host.h"
 #include "support/host_files.h"
 

@@ -5,7 +5,7 @@
 #include "display/pointer.h"
 #include "display/screen.h"
 #include "options/options.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 #include "support/headless_host.h"
 
 namespace {

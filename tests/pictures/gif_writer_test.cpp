@@ -8,7 +8,7 @@
 #include "pictures/gif_reader.h"
 #include "pictures/gif_writer.h"
 #include "platform/dos.h"
-#include "shell/run_log.h"
+#include "core/run_log.h"
 
 #ifdef VTP_HAVE_GIFLIB
 #include <gif_lib.h>

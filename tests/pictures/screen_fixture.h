@@ -11,7 +11,7 @@
 #include "platform/dos.h"
 #include "platform/framebuffer.h"
 #include "platform/graphics.h"
-#include "shell/run_log.h"
+#include "core/run_log.h"
 #include "support/headless_host.h"
 
 inline std::string c_root() { return dos_host_folder(3); }

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "music/song_builder.h"
+#include "tools/songs/song_builder.h"
 #include "platform/music/song_player.h"
 
 enum { TICK_FRAMES = 882 };  // at the starting tempo of 125

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "music/song_builder.h"
+#include "tools/songs/song_builder.h"
 #include "platform/music/period_table.h"
 #include "platform/music/song_file.h"
 

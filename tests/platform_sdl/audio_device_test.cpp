@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "music/song_builder.h"
+#include "tools/songs/song_builder.h"
 #include "platform/clock.h"
 #include "platform/host.h"
 #include "platform/music_lib.h"

@@ -6,7 +6,7 @@
 
 #include "display/screen.h"
 #include "platform/dos.h"
-#include "shell/run_log.h"
+#include "core/run_log.h"
 #include "support/headless_host.h"
 #include "print_fixture.h"
 #include "printer_decoders.h"

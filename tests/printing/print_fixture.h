@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "printing/print_job.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 
 struct TestPicture {
     std::vector<uint8_t> rgb = std::vector<uint8_t>(PRINT_WIDTH * PRINT_HEIGHT * 3, 255);

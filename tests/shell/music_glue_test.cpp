@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "music/music_glue.h"
-#include "music/song_builder.h"
+#include "tools/songs/song_builder.h"
 #include "platform/music_lib.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 #include "shell_fixture.h"
 
 namespace {

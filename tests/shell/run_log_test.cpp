@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos.h"
-#include "shell/run_log.h"
+#include "core/run_log.h"
 #include "shell_fixture.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/dos.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 #include "shell_fixture.h"
 
 namespace {

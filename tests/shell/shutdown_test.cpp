@@ -3,7 +3,7 @@
 
 #include "platform/backend.h"
 #include "platform/host.h"
-#include "shell/settings.h"
+#include "core/settings.h"
 #include "shell/start_up.h"
 #include "shell_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "music/song_builder.h"
+#include "tools/songs/song_builder.h"
 #include "platform/font8x8.h"
 #include "shell_fixture.h"
 #include "support/wav_reader.h"

@@ -10,21 +10,8 @@
 const char kToMainMenu[] = "wait 100\nclick 320 240\nwait 500\n";
 const char kLeaveFromMainMenu[] = "click 320 440\nwait 1000\nclick 550 460\nwait 1000\n";
 
-ShotColour TitleShot::at(int x, int y) const {
-    if (x < 0 || y < 0 || x >= width || y >= height) return {-1, -1, -1};
-    const unsigned char* p = &rgb[(size_t(y) * width + x) * 3];
-    return {p[0], p[1], p[2]};
-}
-
 bool shot_shows_text(const TitleShot& shot, const std::string& text, int x, int y, ShotColour ink, ShotColour paper) {
-    if (!shot.ok()) return false;
-    for (size_t i = 0; i < text.size(); ++i)
-        for (int row = 0; row < 8; ++row)
-            for (int col = 0; col < 8; ++col) {
-                const bool set = kFont8x8[(unsigned char)text[i]][row] & (0x80 >> col);
-                if (shot.at(x + 8 * int(i) + col, y + row) != (set ? ink : paper)) return false;
-            }
-    return true;
+    return shot.ok() && shows_font_text(shot, text, x, y, ink, paper);
 }
 
 bool shot_shows_shadow_text(const TitleShot& s, const std::string& text, int x, int y, ShotColour white) {
@@ -81,7 +68,7 @@ RunResult TitleRunner::run(const std::string& script, const std::vector<std::str
 
 TitleShot TitleRunner::shot(const std::string& name) const {
     TitleShot s;
-    EXPECT_TRUE(read_png_rgb(shots + "/" + name + ".png", &s.width, &s.height, &s.rgb)) << name;
+    EXPECT_TRUE(read_shot(shots + "/" + name + ".png", &s)) << name;
     return s;
 }
 

@@ -4,19 +4,11 @@
 #include <vector>
 
 #include "support/host_files.h"
+#include "support/shot.h"
 
-struct ShotColour {
-    int r = 0, g = 0, b = 0;
-    bool operator==(const ShotColour& o) const { return r == o.r && g == o.g && b == o.b; }
-    bool operator!=(const ShotColour& o) const { return !(*this == o); }
-};
-
-struct TitleShot {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    bool ok() const { return width == 640 && height == 480; }
-    ShotColour at(int x, int y) const;
-};
+// The screenshot type of tests/support/shot, under the names the title's tests know it by.
+using ShotColour = Rgb;
+using TitleShot = Shot;
 
 // Text of the 8x8 font in one colour over a plain background.
 bool shot_shows_text(const TitleShot& shot, const std::string& text, int x, int y, ShotColour ink, ShotColour paper);

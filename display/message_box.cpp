@@ -1,5 +1,5 @@
 // The framed box with a text that both programs draw over the Screen; it does not wait.
-#include "shell/message_box.h"
+#include "display/message_box.h"
 
 #include "display/screen.h"
 #include "display/widgets.h"

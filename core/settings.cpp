@@ -1,12 +1,12 @@
 // The title's settings: defaults, "vantapol.cfg" read and written, the tolerant line reader.
-#include "shell/settings.h"
+#include "core/settings.h"
 
 #include <climits>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/dos.h"
-#include "shell/decimal.h"
+#include "core/decimal.h"
 
 Settings g_settings;
 

@@ -1,5 +1,5 @@
 // The run-time log "\vantapol\log.h": opened and closed around every message.
-#include "shell/run_log.h"
+#include "core/run_log.h"
 
 #include <cstdarg>
 #include <cstdio>

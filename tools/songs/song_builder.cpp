@@ -1,5 +1,5 @@
 // Composing song files: chunks, and an event stream from a grid of rows, for the kit and tests.
-#include "music/song_builder.h"
+#include "tools/songs/song_builder.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // Decimal numbers as the settings file and the command line give them.
-#include "shell/decimal.h"
+#include "core/decimal.h"
 
 #include <climits>
 
