@@ -142,11 +142,9 @@ int pick_from_list(const char (*titles)[32], int count, const char* heading, int
     show_pointer();
     poll_mouse();
     int highlighted = -1, result;
+    // The row is found from the poll that saw the press: a press made as the pointer lands
+    // chooses the row it landed on, never the one it came from (or a cancel).
     for (;;) {
-        if (g_pointer.buttons && highlighted != -1) {
-            result = highlighted;
-            break;
-        }
         const int row = list_row_under_pointer(l);
         if (row != highlighted) {
             hide_pointer();
@@ -155,11 +153,11 @@ int pick_from_list(const char (*titles)[32], int count, const char* heading, int
             show_at_once();
             highlighted = row;
         }
-        poll_mouse();
-        if (g_pointer.buttons && cancel_allowed) {
+        if (g_pointer.buttons && (highlighted != -1 || cancel_allowed)) {
             result = highlighted;
             break;
         }
+        poll_mouse();
     }
     hide_pointer();
     return result;

@@ -149,9 +149,10 @@ int choose_background(const CyoEditor& e) {
     for (int n = 0; n < e.background_count; ++n) gfx_put_image(thumb_x(n), thumb_y(n), e.thumbnails[n], GFX_REPLACE);
     show_pointer();
     int hovered = -1;
+    // The press is tested after the thumbnail under the pointer is found from the same poll, so
+    // a press made as the pointer lands picks what it landed on instead of cancelling.
     for (;;) {
         poll_mouse();
-        if (g_pointer.buttons != 0 && hovered != -1) break;
         const int now = hovered_background(e);
         if (now != hovered) {
             hide_pointer();
@@ -160,6 +161,7 @@ int choose_background(const CyoEditor& e) {
             show_at_once();
             hovered = now;
         }
+        if (g_pointer.buttons != 0 && hovered != -1) break;
     }
     hide_pointer();
     return hovered;

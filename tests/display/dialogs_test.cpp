@@ -120,6 +120,27 @@ TEST(PickFromList, CancelRules) {
     }
 }
 
+// A press made in the poll that brings the pointer onto a row (a fast mouse, tap-to-click, a
+// touch screen) chooses that row, never the row the pointer came from nor a cancel.
+TEST(PickFromList, APressAsThePointerLandsChoosesTheRowUnderIt) {
+    const struct {
+        const char* what;
+        std::string from;
+        int cancel;
+    } cases[] = {
+        {"from outside, cancel allowed", "move 100 100\n", 1},
+        {"from outside, no cancel", "move 100 100\n", 0},
+        {"from another row, cancel allowed", "move 300 " + std::to_string(row_middle(40, 0)) + "\n", 1},
+        {"from another row, no cancel", "move 300 " + std::to_string(row_middle(40, 0)) + "\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(pick(c.from + "wait 100\n" + click_row(3), 10, c.cancel), 3);
+        expect_row(3, WHITE);
+        expect_row(0, BLACK);
+    }
+}
+
 // --- the file name dialog ---
 
 enum { DX = 120, DY = 150 };

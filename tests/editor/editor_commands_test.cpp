@@ -186,6 +186,15 @@ TEST_P(Commands, TheBackgroundPickerIgnoresGapsAndCancelsOutside) {
     EXPECT_EQ(scene_items(r, "same.dat"), (std::vector<SceneFileItem>{{61, 71, 0}}));
 }
 
+// A fast mouse or a touch screen presses in the same poll that brings the pointer onto a
+// thumbnail: that thumbnail is the one chosen, not the place the pointer came from.
+TEST_P(Commands, APressAsThePointerLandsPicksTheThumbnailUnderIt) {
+    EditorRun r(GetParam());
+    run_in_editor(r, pick(0, 0) + place(200, 200) + kEsc + button("Stereogram") +
+                         "click 130 155\nwait 500\nmove 600 30\nwait 100\nshot landed\nclick 300 300\nwait 500\n");
+    EXPECT_TRUE(shows_text(r.shot("landed"), "Save", 59, 459, kBlack));  // the result screen's buttons
+}
+
 TEST_P(Commands, SceneFilesThatCannotBeReadLeaveTheScene) {
     EditorRun r(GetParam());
     std::string bad_signature = scene_file({{1, 1, 0}});
