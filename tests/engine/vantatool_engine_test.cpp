@@ -179,6 +179,36 @@ TEST_F(VantatoolEngine, RenderRefusesWhatItCannotUse) {
     EXPECT_EQ(run("render " + at("depth.gif") + " " + at("cyob01.btm") + " " + folder + "/no/such/out.bmp"), 1);
 }
 
+// The classic loader reads a 16-colour tile at fixed offsets, so any other BMP drew garbage.
+TEST_F(VantatoolEngine, RenderConvertsOrRefusesA16ColourTileOfAnotherLayout) {
+    auto write_tile = [&](const char* name, const uint8_t* pixels, int w, int h, const Palette& palette, int bits) {
+        DosFile* f = dos_open_host(at(name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        write_pixels_bmp_file(f, pixels, w, h, palette, bits);
+        dos_close(f);
+    };
+    write_tile("tile8.bmp", &tiles.tile16.pixels[0][0], 120, 50, tiles.tile16.palette, 8);
+    write_tile("many.bmp", &tiles.tile256.pixels[0][0], 120, 50, tiles.tile256.palette, 8);
+    write_tile("small.bmp", &tiles.tile16.pixels[0][0], 60, 50, tiles.tile16.palette, 4);
+    const std::string depth = at("depth.gif") + " ";
+    ASSERT_EQ(run("render " + depth + at("cyob01v.bmp") + " " + at("classic.bmp") + " --colours 16"), 0);
+    ASSERT_EQ(run("render " + depth + at("tile8.bmp") + " " + at("converted.bmp") + " --colours 16"), 0);
+    auto bytes_of = [](const std::string& path) {
+        std::string b;
+        if (DosFile* f = dos_open_host(path.c_str(), "rb")) {
+            b.resize(static_cast<size_t>(dos_file_size(f)));
+            dos_read(&b[0], 1, b.size(), f);
+            dos_close(f);
+        }
+        return b;
+    };
+    EXPECT_EQ(bytes_of(at("converted.bmp")), bytes_of(at("classic.bmp")));
+    for (const char* name : {"many.bmp", "small.bmp"}) {
+        EXPECT_EQ(run("render " + depth + at(name) + " " + at("refused.bmp") + " --colours 16"), 1) << name;
+        EXPECT_EQ(dos_open_host(at("refused.bmp").c_str(), "rb"), nullptr) << name;
+    }
+}
+
 // The grey the revealed picture holds at (x, y).
 int grey_at(const BmpImage& image, int x, int y) { return image.rgb[image.pixels[y * image.width + x]][0]; }
 
