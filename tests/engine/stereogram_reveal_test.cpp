@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/stereogram_render.h"
+#include "engine/reveal_settle.h"
 #include "engine/stereogram_reveal.h"
 #include "support/depth_scenes.h"
 
@@ -160,6 +161,41 @@ TEST(StereogramReveal, OtherProgramsSymmetricStereogram) {
         for (int y = span.y0; y < span.y1; ++y)
             for (int x = span.x0; x < span.x1; ++x, ++checked) right += periods[y * width + x] == span.period;
         EXPECT_GE(right * 100, checked * 99) << "period " << span.period << " at " << span.x0 << ".." << span.x1;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Settling passes over a row when neither it nor the rows beside it changed since it was last
+// settled; that must give exactly what settling every row gives.
+TEST(StereogramReveal, SettlingPassesOverOnlyRowsThatWouldNotChange) {
+    for (int colours : {16, 256}) {
+        const std::vector<uint8_t> bytes = depth_map_from(colours, dome);
+        const DepthMap map{bytes.data(), colours};
+        const BackgroundTile tile = random_dot_tile(colours, 5);
+        std::vector<uint8_t> picture(STEREOGRAM_WIDTH * STEREOGRAM_HEIGHT);
+        render_stereogram_rows(map, tile, picture.data());
+        static RevealPlan plan;
+        ASSERT_EQ(reveal_plan(picture.data(), STEREOGRAM_WIDTH, STEREOGRAM_HEIGHT, tile.palette, RevealOptions{}, &plan), 1);
+        ASSERT_TRUE(reveal_settles(plan));
+        std::vector<uint16_t> passed(picture.size());
+        ASSERT_EQ(reveal_rows(plan, picture.data(), 0, STEREOGRAM_HEIGHT, passed.data()), 1);
+        ASSERT_EQ(reveal_across_rows(STEREOGRAM_WIDTH, STEREOGRAM_HEIGHT, passed.data()), 1);
+        std::vector<uint16_t> every = passed;
+        std::vector<uint8_t> changed(STEREOGRAM_HEIGHT, 1), all(STEREOGRAM_HEIGHT);
+        long later_changes = 0;  // rows changed after the first pass: what makes passing over matter
+        for (int sweep = 0; sweep < REVEAL_SETTLE_SWEEPS; ++sweep)
+            for (int parity = 0; parity < 2; ++parity) {
+                ASSERT_EQ(reveal_settle_rows(plan, picture.data(), parity, 0, STEREOGRAM_HEIGHT, passed.data(), changed.data()), 1);
+                std::fill(all.begin(), all.end(), 1);
+                ASSERT_EQ(reveal_settle_rows(plan, picture.data(), parity, 0, STEREOGRAM_HEIGHT, every.data(), all.data()), 1);
+                if (sweep || parity)
+                    for (int y = parity; y < STEREOGRAM_HEIGHT; y += 2) later_changes += all[y];
+                ASSERT_TRUE(passed == every) << colours << " colours, sweep " << sweep << ", parity " << parity;
+            }
+        EXPECT_GT(later_changes, 0) << colours << " colours";
     }
 }
 
