@@ -30,6 +30,13 @@ const char* const kPortLabels[3] = {"LPT 1", "LPT 2", "LPT 3"};
 
 int text_length(const char* text) { return (int)strlen(text); }
 
+// The volume the bar shows and steps: Settings.volume brought into 0..255 when the dialog opens.
+// Settings.volume itself changes only when the user steps it, so a value from "vantapol.cfg"
+// the bar cannot show is saved back as it was unless the user moved the knob.
+int g_shown_volume;
+
+int volume_in_range(int volume) { return volume < 0 ? 0 : volume > VOLUME_MAX ? VOLUME_MAX : volume; }
+
 // Radio buttons: the current one pressed. A value the group does not offer (from a hand-edited
 // "vantapol.cfg") has no button to raise or press.
 void sound_button(int system, int pressed) {
@@ -50,7 +57,7 @@ void port_button(int port, int pressed) {
 void draw_volume_bar() {
     set_pen(PEN_REPLACE, g_ui.light_grey);
     fill_rect(156, 267, 283, 286);
-    draw_button(156 + g_settings.volume * 112 / VOLUME_MAX, 267, 16, 20, 0, nullptr);
+    draw_button(156 + g_shown_volume * 112 / VOLUME_MAX, 267, 16, 20, 0, nullptr);
 }
 
 // A path from "vantapol.cfg" may be longer than the field: its tail is shown, never more.
@@ -65,9 +72,8 @@ void draw_field_text(const char* text, int x, int y, int right) {
 void press_and_release(int x, int y, int width, int height) { show_button_press(x, y, width, height); }
 
 int step_volume(int delta) {
-    int v = g_settings.volume + delta;
-    if (v < 0) v = 0;
-    if (v > VOLUME_MAX) v = VOLUME_MAX;
+    const int v = volume_in_range(g_shown_volume + delta);
+    g_shown_volume = v;
     g_settings.volume = v;
     wait_retrace();
     draw_volume_bar();
@@ -101,12 +107,6 @@ void finish_sound_change(int system_on_opening) {
     } else if (g_settings.sound_system == 1) {
         g_options_sound_steps.set_up();
     }
-}
-
-// Settings the dialog cannot show are brought to its nearest value, as the print dialog does.
-void bring_volume_into_range() {
-    if (g_settings.volume < 0) g_settings.volume = 0;
-    if (g_settings.volume > VOLUME_MAX) g_settings.volume = VOLUME_MAX;
 }
 
 }  // namespace
@@ -146,10 +146,7 @@ void draw_options(int top, int bottom, const char* wallpaper_name) {
     frame_rect(155, 266 + d, 284, 287 + d);
     set_pen(PEN_REPLACE, g_ui.light_grey);
     fill_rect(156, 267 + d, 283, 286 + d);
-    int knob = g_settings.volume;
-    if (knob < 0) knob = 0;
-    if (knob > VOLUME_MAX) knob = VOLUME_MAX;
-    draw_button(156 + knob * 112 / VOLUME_MAX, 267 + d, 16, 20, 0, nullptr);
+    draw_button(156 + volume_in_range(g_settings.volume) * 112 / VOLUME_MAX, 267 + d, 16, 20, 0, nullptr);
 
     draw_shadow_text("Printer:", 130, 313 + d);
     for (int p = 0; p < 3; ++p) draw_button(130, 325 + 20 * p + d, 64, 18, g_settings.lpt == p, kPortLabels[p]);
@@ -173,7 +170,7 @@ void edit_wallpaper_name(char* name) { edit_wallpaper_name_field(name, NAME_TEXT
 
 void run_options() {
     char name[WALLPAPER_NAME_SIZE] = "VantPapr";
-    bring_volume_into_range();
+    g_shown_volume = volume_in_range(g_settings.volume);
     draw_options(TOP, BOTTOM, name);
     const int system_on_opening = g_settings.sound_system;
     wait_release();
@@ -187,17 +184,18 @@ void run_options() {
             finish_sound_change(system_on_opening);
             return;
         }
-        if (in_region(130, 266, 154, 288) && g_settings.volume > 0) {
+        if (in_region(130, 266, 154, 288) && g_shown_volume > 0) {
             hold_volume_button(LEFT_BUTTON_X, -VOLUME_STEP);
             continue;  // the pointer is already back
         }
-        if (in_region(286, 266, 310, 288) && g_settings.volume < VOLUME_MAX) {
+        if (in_region(286, 266, 310, 288) && g_shown_volume < VOLUME_MAX) {
             hold_volume_button(RIGHT_BUTTON_X, VOLUME_STEP);
             continue;
         }
         int handled = 0;
         for (int p = 0; p < 3 && !handled; ++p)
-            if (p != g_settings.lpt && in_region(130, 325 + 20 * p, 193, 342 + 20 * p)) {
+            // x + width, y + height, as every other region of the dialog runs.
+            if (p != g_settings.lpt && in_region(130, 325 + 20 * p, 194, 343 + 20 * p)) {
                 hide_pointer();
                 port_button(p, 1);
                 port_button(g_settings.lpt, 0);

@@ -110,6 +110,43 @@ TEST(OptionsVolume, UpReachesTheTopAndStopsThere) {
     EXPECT_NE(t.config().find("VOLUME = 255\r\n"), std::string::npos) << t.config();
 }
 
+// A volume the bar cannot show is drawn and stepped from the nearest end, and saved back as the
+// file had it unless the user stepped it.
+TEST(OptionsVolume, OutOfRangeValuesAreShownAtTheNearestEndAndKeptUnlessStepped) {
+    const struct {
+        const char* what;
+        int in_file;
+        std::string clicks;
+        int knob, saved;
+    } cases[] = {
+        {"300, only OK", 300, "", 156 + 112, 300},
+        {"300, up does nothing", 300, click(298, 277), 156 + 112, 300},
+        {"300, down steps from the top", 300, click(142, 277), 156 + 250 * 112 / 255, 250},
+        {"-20, only OK", -20, "", 156, -20},
+        {"-20, up steps from the bottom", -20, click(298, 277), 156 + 5 * 112 / 255, 5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TitleRunner t("volume-range");
+        t.write_config("VOLUME = " + std::to_string(c.in_file) + "\nEND = NULL\n");
+        const RunResult r = t.run(open_options() + c.clicks + away("seen") + click_ok() + kLeaveFromMainMenu);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(knob_x(t.shot("seen")), c.knob);
+        EXPECT_NE(t.config().find("VOLUME = " + std::to_string(c.saved) + "\r\n"), std::string::npos) << t.config();
+    }
+}
+
+// The port buttons' regions run to x + width and y + height like every other region.
+TEST(OptionsPorts, ClicksOnTheButtonsLastColumnAndRowCount) {
+    TitleRunner t("ports");
+    const RunResult r = t.run(open_options() + click(194, 354, "lpt2") + click(160, 383, "lpt3") + click_ok() +
+                              kLeaveFromMainMenu);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(pressed(t.shot("lpt2"), 130, 345));
+    EXPECT_TRUE(pressed(t.shot("lpt3"), 130, 365));
+    EXPECT_NE(t.config().find("LPT = 3\r\n"), std::string::npos) << t.config();
+}
+
 // Clicks on the current choice of each group change nothing on the screen.
 TEST(OptionsScreenQuiet, ClickingTheCurrentChoiceRedrawsNothing) {
     TitleRunner t("quiet");
