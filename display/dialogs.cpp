@@ -63,6 +63,7 @@ struct KeptField {
     int right;          // last column of the field
     int max_chars;
     const char* allowed;
+    int needs_text;  // Enter is refused while the field is empty
 };
 
 // Whole characters (and a shadow) between the text position and the field's last column.
@@ -84,7 +85,10 @@ int edit_kept_field(char* buffer, const KeptField& f) {
     draw_kept_field_editing(f, buffer);
     for (;;) {
         const int key = poll_key();
-        if (key == 13) break;
+        if (key == 13) {
+            if (n > 0 || !f.needs_text) break;
+            continue;
+        }
         if (key == 8) {
             if (n > 0) {
                 buffer[--n] = '\0';
@@ -275,11 +279,13 @@ int ask_overwrite(int x, int y, const char* path) {
 }
 
 int edit_windows_path_field(char* buffer, int x, int y) {
-    const KeptField f = {x, y, x + 279, WINDOWS_PATH_MAX, kWindowsPathCharacters};
+    const KeptField f = {x, y, x + 279, WINDOWS_PATH_MAX, kWindowsPathCharacters, 0};
     return edit_kept_field(buffer, f);
 }
 
 int edit_wallpaper_name_field(char* buffer, int x, int y) {
-    const KeptField f = {x, y, x + 89, WALLPAPER_NAME_MAX, kWallpaperNameCharacters};
+    // An empty name would make a wallpaper called ".bmp": Enter waits for a name, as a ninth
+    // character or one outside the set is refused.
+    const KeptField f = {x, y, x + 89, WALLPAPER_NAME_MAX, kWallpaperNameCharacters, 1};
     return edit_kept_field(buffer, f);
 }

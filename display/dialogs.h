@@ -19,4 +19,4 @@ int edit_text_field(char* buffer, int length, int x, int y, int text_colour, int
 // text on light grey after Enter. x, y is the text position; the field starts 5 left and 4 up
 // of it. 1 when the text is not empty.
 int edit_windows_path_field(char* buffer, int x, int y);    // at most 30 characters; field 285 x 17
-int edit_wallpaper_name_field(char* buffer, int x, int y);  // at most 8 characters; field 95 x 17
+int edit_wallpaper_name_field(char* buffer, int x, int y);  // at most 8 characters, never none; field 95 x 17

@@ -406,6 +406,7 @@ TEST(WallpaperNameField, EditsTheKeptText) {
         {"Delete then a letter", "VANTPAPR", "key 0 83\ntype z\n", "VANTPAPZ"},
         {"the opening name keeps its case", "VantPapr", "key 8\ntype !\n", "VantPap!"},
         {"no dots or backslashes", "WALL", "type .\\:_1\n", "WALL_1"},
+        {"Enter on no name is refused until there is one", "AB", "key 8\nkey 8\nkey 13\nwait 100\ntype x\n", "X"},
     };
     for (const KeptCase& c : cases) {
         SCOPED_TRACE(c.what);
