@@ -265,7 +265,7 @@ The "Quit" button or Esc ends the game; level 20 is the last. A tip: look at the
 
 - Printer: LPT 1, LPT 2 or LPT 3, the port that printing goes to.
 
-- Windows Path: the folder that wallpaper goes into. Click the box, type, and press Enter. Backspace or Delete takes back the last character.
+- Windows Path: the folder that wallpaper goes into. Click the box, type, and press Enter; Backspace takes back a character. A path without a drive is found from the current folder of the installation's drive: \WINDOWS is that drive's WINDOWS folder, WINDOWS alone one inside C:\VANTINST.
 
 - Save as: the wallpaper's name, up to eight letters, digits, "_" or "!". It is VantPapr each time the options open.
 
@@ -276,8 +276,6 @@ The "Quit" button or Esc ends the game; level 20 is the last. A tip: look at the
 ##CENTRE Wallpaper
 
 The wallpaper is the stereogram as a picture file (BMP) of 640 by 446 dots, in the colours of the gallery. With the first settings it is C:\WINDOWS\VantPapr.bmp, which on this computer is ~/.local/share/vantapolis/C/WINDOWS/VantPapr.bmp. Open it with any picture viewer, or make it your desktop background.
-
-A Windows Path without a drive letter, such as WINDOWS, lies on the drive of the installation folder.
 
 "Error while writing file!" means that no wallpaper was written: the folder is not there, the disk is full, or the stereogram's picture could not be read.
 ##END

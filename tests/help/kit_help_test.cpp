@@ -61,4 +61,15 @@ TEST(KitHelp, EveryTopicHasTextThatFitsItsPages) {
     free_help_text(&h);
 }
 
+// The options topic tells how a Windows path without a drive is found: from the drive's current
+// folder, so \WINDOWS and not WINDOWS names the drive's WINDOWS folder.
+TEST(KitHelp, TheOptionsTopicNamesAWindowsPathThatWorksWithoutADrive) {
+    const std::string file = read_bytes(kit_file("vantapol.hlp"));
+    const size_t topic = file.find("##CENTRE Options and wallpaper");
+    ASSERT_NE(topic, std::string::npos);
+    const std::string text = file.substr(topic, file.find("##END", topic) - topic);
+    EXPECT_NE(text.find("\\WINDOWS is that drive's WINDOWS folder"), std::string::npos) << text;
+    EXPECT_EQ(text.find("such as WINDOWS, lies on"), std::string::npos) << text;
+}
+
 }  // namespace

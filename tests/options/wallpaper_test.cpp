@@ -1,6 +1,7 @@
 // The wallpaper maker's destinations, its log and its refusals, over a small disc of its own.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "options_fixture.h"
@@ -80,6 +81,33 @@ TEST(Wallpaper, AMissingOrDamagedPictureWritesNothingAndSaysSo) {
     EXPECT_TRUE(shot_shows_shadow_text(t.shot("cancelled"), "Vantapolis Options", 320 - 4 * 18, 137,
                                   ui_colours(t.shot("cancelled")).white));
     EXPECT_TRUE(std::filesystem::is_empty(t.c + "/WINDOWS")) << "a wallpaper was written";
+}
+
+// A Windows path without a drive is on the installation folder's drive, found from that drive's
+// current folder (the start folder, \VANTINST): only a path from the drive's top reaches WINDOWS.
+TEST(Wallpaper, AWindowsPathWithoutADriveIsFoundFromThatDrivesCurrentFolder) {
+    const struct {
+        const char* path;
+        const char* message;
+        bool written;
+    } cases[] = {
+        {"\\WINDOWS", "Click mouse to continue.", true},
+        {"WINDOWS", "Error while writing file!", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        TitleRunner t("wallpaper-no-drive");
+        const std::string disc = small_disc(t.root);
+        t.drives = {"--drive=C:" + t.c, "--drive=D:" + disc};
+        t.write_config(std::string("WINDOWS_PATH = ") + c.path + "\nEND = NULL\n");
+        const RunResult r = t.run(open_options() + click(430, 374) + pick_row(0) + "wait 1500\n" + away("made") +
+                                  click(300, 300) + click_ok() + kLeaveFromMainMenu);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const TitleShot s = t.shot("made");
+        EXPECT_TRUE(shot_shows_shadow_text(s, c.message, 320 - 4 * int(strlen(c.message)), 246, ui_colours(s).white));
+        EXPECT_EQ(std::filesystem::exists(t.c + "/WINDOWS/VantPapr.bmp"), c.written);
+        EXPECT_FALSE(std::filesystem::exists(t.c + "/VANTINST/WINDOWS"));
+    }
 }
 
 // A mapped C: as a user makes it, with no WINDOWS folder: the default Windows path works at once.
