@@ -16,6 +16,7 @@ struct Backend {
 
 const Backend& backend_sdl();
 const Backend& backend_headless();
+const Backend& backend_web();  // the browser build's (platform/web/)
 // The headless script's parser on its own (fuzzing): how many commands the text makes, or -1
 // when a line cannot be read (reported on stderr, as a run would).
 int headless_parse_script(const char* text, size_t size);

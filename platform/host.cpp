@@ -99,7 +99,11 @@ void poll_devices() {
 int host_start(const HostOptions& options) {
     HostState& s = state();
     s.options = options;
+#ifdef __EMSCRIPTEN__
+    s.backend = &backend_web();  // the site's only backend
+#else
     s.backend = options.headless ? &backend_headless() : &backend_sdl();
+#endif
     s.raw_x = 320, s.raw_y = 240, s.buttons = 0;
     s.pending_count = 0;
     s.key_head = s.key_count = 0;

@@ -26,7 +26,7 @@ project_dirs="platform core display music pictures engine printing help gallery 
 
 echo "$floors" | while IFS=: read -r dir allowed; do
     [ -n "$dir" ] || continue
-    for used in $(grep -rhoE '#include *"[a-z_]+/' "$dir" 2>/dev/null | sed 's/.*"//; s/\///' | sort -u); do
+    for used in $(grep -rhoE --exclude-dir=node_modules '#include *"[a-z_]+/' "$dir" 2>/dev/null | sed 's/.*"//; s/\///' | sort -u); do
         [ "$used" = "$dir" ] && continue
         case " $project_dirs " in *" $used "*) ;; *) continue ;; esac
         case " $allowed " in
@@ -41,10 +41,10 @@ if [ -n "$floor_report" ]; then
     echo "$floor_report"; exit 1
 fi
 
-bad=$(grep -rnE '#include *[<"](SDL|emscripten|png\.h|dirent\.h|unistd\.h|sys/)|\b(fopen|opendir|getcwd|chdir|time\(|rand\(|srand\(|clock_gettime)\b' \
+bad=$(grep -rnE --exclude-dir=node_modules '#include *[<"](SDL|emscripten|png\.h|dirent\.h|unistd\.h|sys/)|\b(fopen|opendir|getcwd|chdir|time\(|rand\(|srand\(|clock_gettime)\b' \
     core shell display pictures engine editor gallery animation options printing help music installer games 2>/dev/null || true)
 # Tools, the kit, tests, benchmarks and fuzzers may touch host files, but SDL stays in platform/.
-bad="$bad$(grep -rnE '#include *[<"](SDL|emscripten)' tools kit tests bench fuzz 2>/dev/null || true)"
+bad="$bad$(grep -rnE --exclude-dir=node_modules '#include *[<"](SDL|emscripten)' tools kit tests bench fuzz 2>/dev/null || true)"
 if [ -n "$bad" ]; then
     echo "Host access outside platform/:"; echo "$bad"; exit 1
 fi
