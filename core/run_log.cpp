@@ -1,4 +1,4 @@
-// The run-time log "\vantapol\log.h": opened and closed around every message.
+// The run-time log "\vantapol\log.h": opened and closed around every message, always in one place.
 #include "core/run_log.h"
 
 #include <cstdarg>
@@ -10,13 +10,24 @@
 int g_log_enabled = 0;
 
 namespace {
-// No drive letter: the log lives on whatever drive is current at each call.
-const char kLogFile[] = "\\vantapol\\log.h";
+char g_requested[96] = "\\vantapol\\log.h";
+// Fixed at the opening: a log that followed the current drive lost its lines on drives without
+// the folder, and wrote on the title disc and into folders being deleted.
+char g_log_file[100] = "\\vantapol\\log.h";
+}  // namespace
+
+void set_run_log_file(const char* dos_path) {
+    snprintf(g_requested, sizeof g_requested, "%s", dos_path);
+    snprintf(g_log_file, sizeof g_log_file, "%s", dos_path);
 }
 
 void open_run_log() {
     if (!g_log_enabled) return;
-    DosFile* f = dos_open(kLogFile, "w");
+    if (g_requested[0] && g_requested[1] == ':')
+        snprintf(g_log_file, sizeof g_log_file, "%s", g_requested);
+    else
+        snprintf(g_log_file, sizeof g_log_file, "%c:%s", 'A' + dos_get_drive() - 1, g_requested);
+    DosFile* f = dos_open(g_log_file, "w");
     if (!f) {
         printf("\nCouldn't open log file!!\n\n");
         fflush(stdout);
@@ -43,7 +54,7 @@ int log_message(const char* format, ...) {
         va_end(args);
         text = large.data();
     }
-    DosFile* f = dos_open(kLogFile, "a");
+    DosFile* f = dos_open(g_log_file, "a");
     if (!f) return 0;
     const bool written = dos_write(text, 1, (size_t)length, f) == (size_t)length;
     return (dos_close(f) == 0) && written;

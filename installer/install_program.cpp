@@ -34,6 +34,9 @@ int run_installer(int argc, const char* const* argv) {
         else if (!std::strcmp(argv[i], "-log")) g_log_enabled = 1;
     }
     if (g_log_enabled) std::printf("Opening execution log...\n");
+    // The installer starts on its source, which is never written: the log goes to the root of
+    // C:, which is no installation's source and which no destination can be (nor hold).
+    set_run_log_file("C:\\log.h");
     open_run_log();
     std::printf("Setting up...\n");
     save_start_mode();
@@ -58,6 +61,7 @@ int run_installer(int argc, const char* const* argv) {
     }
     hide_pointer();
     restore_start_mode();
+    forget_title_picture();
     std::free(g_copy_buffer);
     g_copy_buffer = nullptr;
     return 1;

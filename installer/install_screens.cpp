@@ -172,17 +172,52 @@ int ask_yes_no(const char* question) {
     }
 }
 
-void show_title_picture() {
+namespace {
+
+// The title picture as first read. A floppy installation starts on disc 1, the only disc that
+// holds it; after a failure on a later disc the options screen is drawn from this copy.
+uint8_t* g_title_gif = nullptr;
+size_t g_title_gif_size = 0;
+
+bool read_title_picture() {
     DosFile* f = dos_open("bitmaps\\insttitl.gif", "rb");
-    if (!f) return;
+    if (!f) return g_title_gif != nullptr;
     long size = dos_file_size(f);
     uint8_t* data = size > 0 ? static_cast<uint8_t*>(std::malloc(size_t(size))) : nullptr;
     size_t got = data ? dos_read(data, 1, size_t(size), f) : 0;
     dos_close(f);
-    const long block_size = 6 + long(PICTURE_HEIGHT) * PICTURE_ROW_BYTES16;
-    uint8_t* block = data ? static_cast<uint8_t*>(std::calloc(size_t(block_size), 1)) : nullptr;
-    if (!block) {
+    if (!data || got != size_t(size)) {
         std::free(data);
+        return g_title_gif != nullptr;
+    }
+    std::free(g_title_gif);
+    g_title_gif = data;
+    g_title_gif_size = got;
+    return true;
+}
+
+}  // namespace
+
+void forget_title_picture() {
+    std::free(g_title_gif);
+    g_title_gif = nullptr;
+    g_title_gif_size = 0;
+}
+
+void show_title_picture() {
+    // Without the picture the rows above the panels are cleared, so nothing an earlier panel
+    // left there stays in sight.
+    set_pen(PEN_REPLACE, g_ui.black);
+    if (!read_title_picture()) {
+        fill_rect(0, 0, 639, 109);
+        return;
+    }
+    const uint8_t* data = g_title_gif;
+    const size_t got = g_title_gif_size;
+    const long block_size = 6 + long(PICTURE_HEIGHT) * PICTURE_ROW_BYTES16;
+    uint8_t* block = static_cast<uint8_t*>(std::calloc(size_t(block_size), 1));
+    if (!block) {
+        fill_rect(0, 0, 639, 109);
         return;
     }
     GifDescriptor* d = &g_gif_memory;
@@ -190,9 +225,9 @@ void show_title_picture() {
     d->line_sink = gif_plane_sink;  // rows narrower than 640 are cleared and centred
     d->sink_target = block + 6;
     int result = read_gif_memory(data, got, d);
-    std::free(data);
     if (result != GIF_SUCCESS) {
         std::free(block);
+        fill_rect(0, 0, 639, 109);
         return;
     }
     const int height = d->height < PICTURE_HEIGHT ? d->height : PICTURE_HEIGHT;

@@ -7,6 +7,7 @@ void draw_bullet_line(const char* text, int x, int y);
 void centre_plain_text(const char* text, int y);
 int ask_yes_no(const char* question);  // 1 Yes, 0 No
 void show_title_picture();
+void forget_title_picture();  // the copy of the title picture kept for later screens
 
 void choose_display();            // sets Settings.svga
 void draw_options_screen();

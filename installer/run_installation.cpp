@@ -157,6 +157,12 @@ int install_once() {
     dos_chdir(root);
 
     if (names_drive_root(c.path, root)) return refuse("The destination path could not be created, please re-select.");
+    // On DOS the source was a read-only disc; here it is a folder, which a destination that is,
+    // lies in or holds it would have deleted or written.
+    char source_folder[INSTALL_BASE_MAX];
+    std::snprintf(source_folder, sizeof source_folder, "%c:\\vantapol", install_source_letter(c));
+    if (dos_paths_overlap(source_folder, c.path))
+        return refuse("The destination path could not be created, please re-select.");
     if (dos_exists(c.path)) {
         if (!ask_yes_no("The destination path exists, delete it?")) return 0;
         if (!delete_dir(c.path))

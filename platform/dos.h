@@ -9,7 +9,12 @@ struct DosFile;  // an open file; text mode turns CR LF into LF on reading, LF i
 
 // Drives: 1 = A. Mapping a letter to a host folder makes that drive exist.
 int dos_map_drive(char letter, const std::string& host_folder);  // 1 ok
-void dos_unmap_all();
+void dos_unmap_all();                // also ends every drive's read-only mark
+// A CD drive: files on it open for reading only; writing, making, removing and renaming fail
+// as on a write-protected disc, listings mark every entry read-only and no space is free. The
+// mark belongs to the letter and stays when the drive is mapped anew (another disc).
+int dos_set_read_only(int drive, int read_only);  // 1 ok
+int dos_is_read_only(int drive);
 int dos_get_drive();                 // current drive number
 int dos_set_drive(int drive);        // 1 ok, 0 when the drive is not mapped
 int dos_drive_exists(int drive);
@@ -21,6 +26,10 @@ int dos_remove(const char* path);
 int dos_rename(const char* from, const char* to);  // replaces an existing target; 1 ok
 int dos_exists(const char* path);    // 1 when a file or folder is there
 int dos_is_link(const char* path);   // 1 when the entry is a host link (to a place inside its drive)
+// 1 when a and b are one place or one lies inside the other, as the host sees them (links
+// followed, so two letters mapped to one folder meet); a missing last name counts where it
+// would be made. 0 when they are apart or either cannot be resolved.
+int dos_paths_overlap(const char* a, const char* b);
 
 // Files. mode as fopen: "r", "w", "a", "r+", with "b" for binary (text mode otherwise).
 DosFile* dos_open(const char* path, const char* mode);

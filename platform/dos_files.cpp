@@ -117,6 +117,7 @@ DosFile* dos_open(const char* path, const char* mode) {
     DosResolved r;
     if (!dos_resolve(path, m.base == 'r' ? DOS_RESOLVE_EXISTING : DOS_RESOLVE_MAY_CREATE, &r)) return nullptr;
     if (r.is_directory || r.components.empty()) return nullptr;
+    if ((m.base != 'r' || m.update) && dos_is_read_only(r.drive)) return nullptr;
     return dos_open_stream(r.host, m.base, m.update, m.text, r.drive);
 }
 

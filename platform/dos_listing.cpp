@@ -111,7 +111,7 @@ int dos_find_first(const char* pattern, unsigned attributes, DosFind* find) {
         else if (S_ISREG(st.st_mode)) attr |= DOS_ATTR_ARCHIVE;
         else continue;  // devices, pipes and sockets are no DOS files
         if (name[0] == '.') attr |= DOS_ATTR_HIDDEN;
-        if (access(host.c_str(), W_OK) != 0) attr |= DOS_ATTR_READONLY;
+        if (access(host.c_str(), W_OK) != 0 || dos_is_read_only(r.drive)) attr |= DOS_ATTR_READONLY;
         if (attr & special & ~attributes) continue;
         state->entries.push_back({name, attr, S_ISREG(st.st_mode) ? static_cast<long>(st.st_size) : 0L});
     }
@@ -154,7 +154,7 @@ int dos_free_space(int drive, DosFreeSpace* out) {
     // The sizes stop at 2 GB as DOS's own call reports them, so that a caller multiplying
     // clusters, sectors and bytes in 32 bits cannot overflow.
     unsigned long limit = 0x7FFFFFFFUL / block;
-    unsigned long available = vfs.f_bavail;
+    unsigned long available = dos_is_read_only(drive) ? 0 : vfs.f_bavail;  // a CD has no room
     long long left = dos_space_left(drive);
     if (left >= 0) available = std::min<unsigned long>(available, static_cast<unsigned long>(left / (long long)block));
     out->available_clusters = std::min<unsigned long>(available, limit);

@@ -16,6 +16,7 @@ namespace {
 struct Drive {
     std::string root;              // realpath of the mapped folder; empty = unmapped
     std::vector<std::string> cwd;  // host names from the root
+    bool read_only = false;        // a CD: nothing on it is written
 };
 
 Drive g_drives[26];
@@ -181,8 +182,20 @@ void dos_unmap_all() {
     for (Drive& d : g_drives) {
         d.root.clear();
         d.cwd.clear();
+        d.read_only = false;
     }
     g_current = 3;
+}
+
+int dos_set_read_only(int drive, int read_only) {
+    if (drive < 1 || drive > 26) return 0;
+    g_drives[drive - 1].read_only = read_only != 0;
+    return 1;
+}
+
+int dos_is_read_only(int drive) {
+    if (drive == 0) drive = g_current;
+    return drive >= 1 && drive <= 26 && g_drives[drive - 1].read_only ? 1 : 0;
 }
 
 int dos_get_drive() { return g_current; }
@@ -216,13 +229,14 @@ int dos_getcwd(int drive, char* out, size_t size) {
 
 int dos_mkdir(const char* path) {
     DosResolved r;
-    if (!dos_resolve(path, DOS_RESOLVE_MAY_CREATE, &r) || r.exists) return 0;
+    if (!dos_resolve(path, DOS_RESOLVE_MAY_CREATE, &r) || r.exists || dos_is_read_only(r.drive)) return 0;
     return mkdir(r.host.c_str(), 0777) == 0 ? 1 : 0;
 }
 
 int dos_rmdir(const char* path) {
     DosResolved r;
     if (!dos_resolve(path, DOS_RESOLVE_EXISTING, &r) || !r.is_directory || r.components.empty()) return 0;
+    if (dos_is_read_only(r.drive)) return 0;
     // DOS refuses to remove a drive's current folder.
     if (starts_with(mapped_drive(r.drive)->cwd, r.components)) return 0;
     struct stat st;
@@ -234,7 +248,7 @@ int dos_remove(const char* path) {
     DosResolved r;
     if (!dos_resolve(path, DOS_RESOLVE_EXISTING, &r) || r.is_directory) return 0;
     // A read-only file cannot be deleted under DOS; the listing calls it read-only.
-    if (!dos_user_can_write(r.host)) return 0;
+    if (!dos_user_can_write(r.host) || dos_is_read_only(r.drive)) return 0;
     struct stat st;
     long long size = stat(r.host.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0;
     if (unlink(r.host.c_str()) != 0) return 0;
@@ -244,7 +258,7 @@ int dos_remove(const char* path) {
 
 int dos_rename(const char* from, const char* to) {
     DosResolved a, b;
-    if (!dos_resolve(from, DOS_RESOLVE_EXISTING, &a) || a.components.empty()) return 0;
+    if (!dos_resolve(from, DOS_RESOLVE_EXISTING, &a) || a.components.empty() || dos_is_read_only(a.drive)) return 0;
     if (!dos_resolve(to, DOS_RESOLVE_MAY_CREATE, &b) || b.components.empty() || b.drive != a.drive) return 0;
     if (b.exists && b.host == a.host) {
         // Only the case differs: the entry takes the name as given.
@@ -273,6 +287,38 @@ int dos_rename(const char* from, const char* to) {
 int dos_exists(const char* path) {
     DosResolved r;
     return dos_resolve(path, DOS_RESOLVE_EXISTING, &r);
+}
+
+namespace {
+
+// The host place a path names, links resolved; a missing last name joins its folder's.
+bool real_place(const char* dos_path, std::string* out) {
+    DosResolved r;
+    if (!dos_resolve(dos_path, DOS_RESOLVE_MAY_CREATE, &r)) return false;
+    std::string folder = r.host, name;
+    if (!r.exists) {
+        size_t slash = r.host.find_last_of('/');
+        folder = r.host.substr(0, slash == 0 ? 1 : slash);
+        name = r.host.substr(slash + 1);
+    }
+    char* real = realpath(folder.c_str(), nullptr);
+    if (!real) return false;
+    *out = name.empty() ? std::string(real) : join(real, name);
+    free(real);
+    return true;
+}
+
+bool within(const std::string& inner, const std::string& outer) {
+    if (outer == "/" || inner == outer) return true;
+    return inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0 && inner[outer.size()] == '/';
+}
+
+}  // namespace
+
+int dos_paths_overlap(const char* a, const char* b) {
+    std::string pa, pb;
+    if (!a || !b || !real_place(a, &pa) || !real_place(b, &pb)) return 0;
+    return within(pa, pb) || within(pb, pa) ? 1 : 0;
 }
 
 std::string dos_host_path(const char* dos_path) {

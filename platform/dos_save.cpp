@@ -24,6 +24,7 @@ struct SaveTarget {
 bool find_target(const char* path, SaveTarget* out) {
     DosResolved r;
     if (!dos_resolve(path, DOS_RESOLVE_MAY_CREATE, &r) || r.is_directory || r.components.empty()) return false;
+    if (dos_is_read_only(r.drive)) return false;
     out->drive = r.drive;
     out->host = r.host;
     out->exists = r.exists;

@@ -98,6 +98,8 @@ int dos_set_up_drives(const HostOptions& options) {
         g_disc_tried = disc;
         if (!disc.empty()) dos_map_drive('D', disc);
     }
+    // D: is the CD drive, whatever disc is in it: --drive=D: and a script's mount change the disc.
+    dos_set_read_only(4, 1);
 
     for (int i = 0; i < 26; ++i) dos_set_disk_limit(i + 1, options.disk_free[i]);
 

@@ -6,7 +6,11 @@
 
 #include <fcntl.h>
 
+#include <filesystem>
+#include <map>
+
 #include "install_fixture.h"
+#include "installer/manifest.h"
 #include "support/headless_host.h"
 
 namespace {
@@ -82,9 +86,10 @@ TEST(Installation, ReadOnlyFileInTheDestinationIsRefusedAfterAPartialDelete) {
     write_bytes(t.on_c("VANTA.CD/A.TXT"), "a");
     write_bytes(t.on_c("VANTA.CD/SUB/LOCKED.TXT"), "keep");
     write_bytes(t.on_c("VANTA.CD/Z.TXT"), "z");
+    write_bytes(t.on_c("VANTA.CD/vantapol.cfg"), "MEDIA = 0\r\n");  // listed after SUB, removed first
     chmod(t.on_c("VANTA.CD/SUB/LOCKED.TXT").c_str(), 0444);
     for (const char* d : {"VANTA.CD", "VANTA.CD/SUB"}) chmod(t.on_c(d).c_str(), 0777);
-    for (const char* f : {"VANTA.CD/A.TXT", "VANTA.CD/Z.TXT"}) chmod(t.on_c(f).c_str(), 0666);
+    for (const char* f : {"VANTA.CD/A.TXT", "VANTA.CD/Z.TXT", "VANTA.CD/vantapol.cfg"}) chmod(t.on_c(f).c_str(), 0666);
     const std::string disc = t.small_cd();
     std::string script = std::string(kChooseSvga) + kInstall + "wait 300\nshot question\n" + kYes;
     script += "wait 300\nshot refused\n" + click_at(320, 240) + kCancel;
@@ -96,6 +101,7 @@ TEST(Installation, ReadOnlyFileInTheDestinationIsRefusedAfterAPartialDelete) {
     EXPECT_FALSE(host_file_exists(t.on_c("VANTA.CD/A.TXT")));  // walked in name order up to the locked file
     EXPECT_EQ(read_bytes(t.on_c("VANTA.CD/SUB/LOCKED.TXT")), "keep");
     EXPECT_TRUE(host_file_exists(t.on_c("VANTA.CD/Z.TXT")));
+    // What is left does not pass for an installation.
     EXPECT_FALSE(host_file_exists(t.on_c("VANTA.CD/vantapol.cfg")));
 }
 
@@ -109,6 +115,59 @@ TEST(Installation, ExistingDestinationIsDeletedOnYesAndKeptOnNo) {
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_FALSE(host_file_exists(t.on_c("VANTA.CD/OLD")));
     EXPECT_TRUE(host_file_exists(t.on_c("VANTA.CD/vantapol.cfg")));
+}
+
+// Every file under a host folder with its bytes, to show that a run changed nothing there.
+std::map<std::string, std::string> tree_of(const std::string& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+        files[e.path().string()] = e.is_directory() ? "<folder>" : read_bytes(e.path().string());
+    return files;
+}
+
+// A CD image of its own with the CD manifest's files and the title picture.
+std::string cd_copy(const InstallRun& t) {
+    const std::string disc = t.small_cd();
+    for (const char* entry : cd_flist)
+        write_bytes(disc + "/VANTAPOL/" + entry_path(entry), read_bytes(cd_image() + "/VANTAPOL/" + entry_path(entry)));
+    return disc;
+}
+
+std::string type_path(const std::string& path) {
+    std::string s = click_at(176, 225, 200);
+    for (int i = 0; i < 11; ++i) s += "key 8\n";
+    return s + "type " + path + "\nkey 13\nwait 1000\n";
+}
+
+// The log holds every line the installation writes, in one place off the disc and outside the
+// destination, so a second installation into the same folder can delete the first.
+TEST(Installation, LogKeepsEveryLineAndAReinstallDeletesTheFirstInstallation) {
+    InstallRun t("inst-log");
+    const std::string cd = cd_copy(t);
+    const auto disc_before = tree_of(cd);
+    const std::string header = "\r\nStereogram menus run-time log...\r\n\r\n\r\n";
+    const std::string first = std::string(kChooseSvga) + type_path("C:\\VANTAPOL") + kInstall + "wait 5000\n";
+    RunResult r = t.install(first + "shot installed\n" + click_at(320, 240), {"-log", "--drive=D:" + cd});
+    ASSERT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(text_at(t.shot("installed"), "Vantapolis has been installed", 320 - 4 * 29, 200));
+    EXPECT_EQ(read_bytes(t.on_c("log.h")), header + "cd_flist has sizeof 12\r\n");
+
+    const std::string again = std::string(kChooseSvga) + type_path("C:\\VANTAPOL") + kInstall + "wait 300\n" + kYes;
+    r = t.install(again + "wait 5000\nshot installed\n" + click_at(320, 240), {"-log", "--drive=D:" + cd});
+    ASSERT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(text_at(t.shot("installed"), "Vantapolis has been installed", 320 - 4 * 29, 200));
+    std::string want = header + "delete_dir('C:\\VANTAPOL')...\r\nfile('C:\\VANTAPOL\\vantapol.cfg')...\r\n";
+    std::vector<std::string> names = {"out"};
+    for (const char* entry : cd_flist) names.push_back(entry_path(entry));
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+        want += name == "out" ? "delete_dir('C:\\VANTAPOL\\out')...\r\ndir('C:\\VANTAPOL\\out')...\r\n"
+                              : "file('C:\\VANTAPOL\\" + name + "')...\r\n";
+    want += "dir('C:\\VANTAPOL')...\r\ncd_flist has sizeof 12\r\n";
+    EXPECT_EQ(read_bytes(t.on_c("log.h")), want);
+    EXPECT_NE(read_bytes(t.on_c("VANTAPOL/vantapol.cfg")).find("DEST_PATH = C:\\VANTAPOL"), std::string::npos);
+    EXPECT_FALSE(host_file_exists(t.on_c("VANTAPOL/log.h")));
+    EXPECT_TRUE(tree_of(cd) == disc_before);
 }
 
 TEST(Installation, DestinationAtTheDriveRootIsRefusedBeforeAnythingIsDeleted) {
@@ -133,6 +192,58 @@ std::string small_floppy(const InstallRun& t, const std::string& packed) {
     write_bytes(disc + "/cyo/cyob02v.~tm", packed);
     return t.root + "/FLOPPY1";
 }
+
+// A destination that is the source folder, lies in it or holds it is refused before the delete
+// question, and the source stays as it was: on DOS it was a read-only disc.
+struct SourceCase {
+    const char* name;
+    bool floppy;
+    const char* source;  // where the source drive is mapped, under the run's root ("C/..." lies on C:)
+    const char* letter;  // the CD drive typed into the letter box; empty for the media's default
+    const char* path;
+    const char* refusal;
+};
+
+class DestinationOnTheSource : public ::testing::TestWithParam<SourceCase> {};
+
+TEST_P(DestinationOnTheSource, IsRefusedAndTheSourceIsNotTouched) {
+    const SourceCase& p = GetParam();
+    InstallRun t("inst-source");
+    const std::string source = t.root + "/" + p.source;
+    make_folders(source + "/VANTAPOL/bitmaps");
+    for (const char* name : {"go.bat", "read.me", "disc_1.ids", "vantapol.exe"})
+        write_bytes(source + "/VANTAPOL/" + name, name);
+    write_bytes(source + "/VANTAPOL/bitmaps/insttitl.gif", read_bytes(cd_image() + "/VANTAPOL/bitmaps/insttitl.gif"));
+    const auto before = tree_of(source);
+    std::vector<std::string> args;
+    const std::string drive = p.floppy ? "A" : *p.letter ? p.letter : "D";
+    args.push_back("--drive=" + drive + ":" + source);
+    if (p.floppy) args.push_back("-f");
+    if (drive != "D") args.push_back("--drive=D:" + t.small_cd());
+    std::string script = std::string(kChooseSvga);
+    if (*p.letter) script += click_at(276, 184, 200) + "type " + p.letter + "\nwait 300\n";
+    script += type_path(p.path) + kInstall + "wait 300\nshot refused\n" + click_at(320, 240) + kCancel;
+    RunResult r = t.install(script, args);
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(message_shown(t.shot("refused"), p.refusal));
+    EXPECT_TRUE(tree_of(source) == before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Source, DestinationOnTheSource,
+    ::testing::Values(
+        // A CD has no free space at all, so the space check refuses the disc first.
+        SourceCase{"cd_folder", false, "CD", "", "D:\\VANTAPOL",
+                   "There is not enough free space on the selected installation drive.  Vantapolis requires 3Mb"},
+        SourceCase{"cd_image_on_a_writable_drive", false, "CD", "E", "E:\\VANTAPOL",
+                   "The destination path could not be created, please re-select."},
+        SourceCase{"floppy_folder", true, "FLOPPY", "", "A:\\VANTAPOL",
+                   "The destination path could not be created, please re-select."},
+        SourceCase{"inside_the_floppy_folder", true, "FLOPPY", "", "A:\\vantapol\\bitmaps",
+                   "The destination path could not be created, please re-select."},
+        SourceCase{"folder_holding_the_source", true, "C/FLOP", "", "C:\\FLOP",
+                   "The destination path could not be created, please re-select."}),
+    [](const ::testing::TestParamInfo<SourceCase>& i) { return std::string(i.param.name); });
 
 std::string le32(long v) {
     std::string s(4, '\0');
@@ -218,6 +329,32 @@ INSTANTIATE_TEST_SUITE_P(
                       FailureCase{"damaged_packed_entry", true, "", "wait 3000\nclick 320 240\n", true},
                       FailureCase{"esc_between_entries", true, "key 27\n", "", false}),
     [](const ::testing::TestParamInfo<FailureCase>& i) { return std::string(i.param.name); });
+
+// Started from the first floppy, which alone holds the title picture: a failure on disc 2
+// brings back the options screen as it was, picture and all.
+TEST(Installation, FailureOnALaterFloppyBringsBackTheWholeOptionsScreen) {
+    InstallRun t("inst-disc2");
+    const std::string disc2 = t.root + "/DISC2/vantapol";
+    make_folders(disc2);
+    write_bytes(disc2 + "/disc_2.ids", "2");
+    write_bytes(disc2 + "/vantapol.~xe", le32(0));  // "2U_vantapol.exe", the disc's first entry, fails
+    std::string script = std::string(kChooseSvga) + "wait 200\nshot before\n" + kInstall;
+    script += "wait 240000\nmount A " + t.root + "/DISC2\nclick 320 240\nwait 3000\nshot failed\nclick 320 240\n";
+    script += "wait 2000\nmove 639 479\nwait 200\nshot again\n" + std::string(kCancel);
+    RunResult r = t.install(script, {"-f", "--drive=A:" + floppy_image(1), "--start=A:\\VANTAPOL"});
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(text_at(t.shot("failed"), "Failure during file installation!", 320 - 4 * 33, 320));
+    Screenshot before = t.shot("before"), again = t.shot("again");
+    ASSERT_TRUE(before.ok() && again.ok());
+    int first = -1;
+    for (int y = 0; y < 480 && first < 0; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (!(before.at(x, y) == again.at(x, y))) {
+                first = y;
+                break;
+            }
+    EXPECT_EQ(first, -1) << "the screens differ from row " << first;
+}
 
 TEST(Installation, EscBetweenFloppyEntriesStopsWithoutSettings) {
     InstallRun t("inst-esc");

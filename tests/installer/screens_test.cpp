@@ -40,12 +40,13 @@ TEST_P(InstallMedia, OptionsScreenFollowsTheMedia) {
     const MediaCase& m = GetParam();
     InstallRun t("inst-media");
     std::vector<std::string> args = m.args;
-    // The run-time log goes to "\vantapol\log.h" on the drive the installer starts on.
+    // The run-time log goes to the root of C:, never onto the installer's own disc.
     const bool log = std::find(args.begin(), args.end(), "-log") != args.end();
-    const std::string disc = log ? t.small_cd() : cd_image();
-    if (log) args.push_back("--drive=D:" + disc);
+    const std::string disc = t.small_cd();
+    args.push_back("--drive=D:" + disc);
     RunResult r = t.install(std::string(kChooseSvga) + "wait 200\nshot options\n" + kCancel, args);
-    EXPECT_EQ(host_file_exists(disc + "/VANTAPOL/log.h"), log);
+    EXPECT_EQ(host_file_exists(t.on_c("log.h")), log);
+    EXPECT_FALSE(host_file_exists(disc + "/VANTAPOL/log.h"));
     EXPECT_EQ(r.status, 1) << r.err;
     EXPECT_NE(r.out.find(m.console_extra), std::string::npos) << r.out;
     Screenshot s = t.shot("options");

@@ -25,13 +25,13 @@ std::string small_disc(const std::string& root) {
 
 TEST(Wallpaper, WindowsFolderWithoutADriveLiesOnTheInstallationDrive) {
     TitleRunner t("wallpaper-drive");
-    const std::string d = t.root + "/D";
+    const std::string d = t.root + "/F";
     make_folders(d + "/TITLE/OUT");
     make_folders(d + "/WINDOWS");
-    make_folders(d + "/vantapol");  // the log follows the current drive, as it always did
+    make_folders(t.c + "/vantapol");  // the log stays on the drive the title started on
     const std::string disc = small_disc(t.root);
-    t.drives = {"--drive=C:" + t.c, "--drive=D:" + d, "--drive=E:" + disc};
-    t.write_config("MEDIA = 1\nSOURCE_DRIVE = E\nDEST_PATH = D:\\TITLE\nWINDOWS_PATH = WINDOWS\nEND = NULL\n");
+    t.drives = {"--drive=C:" + t.c, "--drive=F:" + d, "--drive=E:" + disc};
+    t.write_config("MEDIA = 1\nSOURCE_DRIVE = E\nDEST_PATH = F:\\TITLE\nWINDOWS_PATH = WINDOWS\nEND = NULL\n");
     std::string script = open_options();
     script += click(430, 374);
     script += pick_row(0);
@@ -42,15 +42,15 @@ TEST(Wallpaper, WindowsFolderWithoutADriveLiesOnTheInstallationDrive) {
     const RunResult r = t.run(script, {"-log"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(pillow_compare(d + "/WINDOWS/VantPapr.bmp", disc + "/VANTAPOL/ograms16/country.gif", 16), "ok");
-    const std::string log = read_bytes(disc + "/VANTAPOL/log.h");
+    const std::string log = read_bytes(t.c + "/vantapol/log.h");
     EXPECT_NE(log.find("wallpaper #0 'ograms16\\country.gif'\r\n"
+                       "re-setting current drive (5)...\r\n"
                        "setting dir...\r\n"
                        "freeing memory...\r\n"
                        "done...\r\n"),
               std::string::npos)
         << log;
-    // Written while the wallpaper's drive was current.
-    EXPECT_EQ(read_bytes(d + "/vantapol/log.h"), "re-setting current drive (5)...\r\n");
+    EXPECT_FALSE(host_file_exists(disc + "/VANTAPOL/log.h"));
 }
 
 TEST(Wallpaper, AMissingOrDamagedPictureWritesNothingAndSaysSo) {

@@ -121,6 +121,54 @@ TEST_F(DosSetUp, DriveOptionsOverrideAndStartAnywhere) {
     EXPECT_FALSE(is_folder("other/VANTINST"));
 }
 
+// D: is the CD drive, whichever disc is in it: it reads as usual and refuses every change as a
+// write-protected disc does; other drives mapped to the same folder stay writable.
+TEST_F(DosSetUp, TheTitleDiscIsReadOnly) {
+    make_folder("disc/VANTAPOL");
+    make_folder("disc/VANTAPOL/sub");
+    write_host("disc/VANTAPOL/read.me", "disc");
+    write_host("disc/VANTAPOL/sub/a.txt", "a");
+    make_folder("other");
+    for (int remap = 0; remap < 3; ++remap) {
+        SCOPED_TRACE(remap);
+        if (remap == 1) options.drives['D' - 'A'] = host("disc");
+        ASSERT_EQ(dos_set_up_drives(options), 1);
+        if (remap == 2) {
+            ASSERT_EQ(dos_map_drive('D', host("disc")), 1);  // a script's mount: a new disc
+        }
+        ASSERT_EQ(dos_set_drive(4), 1);
+        ASSERT_EQ(dos_chdir("\\VANTAPOL"), 1);
+        DosFile* f = dos_open("read.me", "rb");
+        ASSERT_NE(f, nullptr);
+        dos_close(f);
+        for (const char* mode : {"w", "wb", "a", "ab", "r+", "rb+", "w+"})
+            EXPECT_EQ(dos_open("read.me", mode), nullptr) << mode;
+        EXPECT_EQ(dos_open("\\vantapol\\log.h", "a"), nullptr);
+        EXPECT_EQ(dos_save_open("new.txt", "w"), nullptr);
+        EXPECT_EQ(dos_save_bytes("read.me", "x", 1, "wb"), 0);
+        EXPECT_EQ(dos_can_create("new.txt"), 0);
+        EXPECT_EQ(dos_mkdir("NEW"), 0);
+        EXPECT_EQ(dos_remove("sub\\a.txt"), 0);
+        EXPECT_EQ(dos_rename("read.me", "moved.me"), 0);
+        EXPECT_EQ(dos_rmdir("D:\\VANTAPOL\\sub"), 0);
+        DosFind find;
+        ASSERT_EQ(dos_find_first("*.*", DOS_ATTR_DIRECTORY, &find), 1);
+        do {
+            EXPECT_NE(find.attributes & DOS_ATTR_READONLY, 0u) << find.name;
+        } while (dos_find_next(&find));
+        DosFreeSpace space;
+        ASSERT_EQ(dos_free_space(4, &space), 1);
+        EXPECT_EQ(space.available_clusters, 0u);
+        EXPECT_EQ(read_host("disc/VANTAPOL/read.me"), "disc");
+        EXPECT_EQ(read_host("disc/VANTAPOL/sub/a.txt"), "a");
+        EXPECT_FALSE(is_folder("disc/VANTAPOL/NEW"));
+        EXPECT_EQ(read_host("disc/VANTAPOL/new.txt"), "<missing>");
+    }
+    ASSERT_EQ(dos_map_drive('E', host("disc")), 1);
+    EXPECT_EQ(dos_remove("E:\\VANTAPOL\\sub\\a.txt"), 1);
+    EXPECT_EQ(dos_mkdir("E:\\VANTAPOL\\NEW"), 1);
+}
+
 TEST_F(DosSetUp, AStartDriveThatCannotBeUsedFails) {
     options.start = "F:\\";
     EXPECT_EQ(dos_set_up_drives(options), 0);  // unmapped

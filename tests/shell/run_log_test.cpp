@@ -73,7 +73,9 @@ TEST_F(RunLog, WithoutItsFolderTheConsoleSaysSoAndMessagesAreDropped) {
     EXPECT_EQ(read_bytes(log_path()), "kept\r\n");
 }
 
-TEST_F(RunLog, FollowsTheCurrentDrive) {
+// Opened on the start drive, the log stays there while the program works on other drives,
+// which may have a "\vantapol" folder of their own (the title disc has one).
+TEST_F(RunLog, StaysOnTheDriveItWasOpenedOn) {
     make_folders(c_ + "/vantapol");
     const std::string e = temp_folder("log-e");
     make_folders(e + "/vantapol");
@@ -83,8 +85,16 @@ TEST_F(RunLog, FollowsTheCurrentDrive) {
     ASSERT_EQ(dos_set_drive(5), 1);
     log_message("on E\n");
     ASSERT_EQ(dos_set_drive(3), 1);
-    EXPECT_EQ(read_bytes(log_path()), kHeader);
-    EXPECT_EQ(read_bytes(e + "/vantapol/log.h"), "on E\r\n");
+    EXPECT_EQ(read_bytes(log_path()), std::string(kHeader) + "on E\r\n");
+    EXPECT_FALSE(host_file_exists(e + "/vantapol/log.h"));
+
+    // A place with its drive named stays on that drive whatever drive is current at the opening.
+    set_run_log_file("E:\\log.h");
+    ASSERT_EQ(dos_set_drive(3), 1);
+    open_run_log();
+    log_message("on E's root\n");
+    EXPECT_EQ(read_bytes(e + "/log.h"), std::string(kHeader) + "on E's root\r\n");
+    set_run_log_file("\\vantapol\\log.h");
 }
 
 }  // namespace

@@ -314,12 +314,14 @@ TEST_F(Vantapol, MouseAndLogOptions) {
     EXPECT_NE(read_bytes(c_ + "/vantapol/log.h").find("sound setup OK!"), std::string::npos);
 }
 
-TEST_F(Vantapol, LogOnTheTitleDiscDropsWhatItCannotWrite) {
+TEST_F(Vantapol, LogStaysOnTheStartDriveAndNeverReachesTheTitleDisc) {
     make_folders(c_ + "/vantapol");
     RunResult r = run(std::string(kLeaveLoader) + kLeave, {"-log"});
     EXPECT_EQ(r.status, 0) << r.err;
-    // Opened on the start drive; after the move to the title disc its messages find no file.
-    EXPECT_EQ(read_bytes(c_ + "/vantapol/log.h"), "\r\nStereogram menus run-time log...\r\n\r\n\r\n");
+    // Opened on the start drive, it keeps every line after the move to the title disc.
+    EXPECT_EQ(read_bytes(c_ + "/vantapol/log.h"),
+              "\r\nStereogram menus run-time log...\r\n\r\n\r\ntrying to setup sound system...\r\nsound setup OK!\r\n");
+    EXPECT_FALSE(host_file_exists(disc_ + "/vantapol/log.h"));
 }
 
 TEST_F(Vantapol, LogWithoutItsFolderSaysSoAndRuns) {
