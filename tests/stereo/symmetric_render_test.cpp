@@ -58,6 +58,66 @@ TEST(SymmetricLinks, PlateauHidesWhatOnlyOneEyeCouldSee) {
     for (int i = 60; i + 60 < count; ++i) ASSERT_EQ(left[i], i - 60) << i;
 }
 
+// Hidden surfaces on other shapes, both ways of viewing and finer points, against the rule
+// itself worked out plainly: a point is hidden when some point of the row stands above one of
+// its rays, each rising 2 (2 - mu z) / (mu E) a point from the point's own depth z (the pair's
+// depth, 1 - z, when crossed). Points within a hair of a ray are left out.
+TEST(SymmetricLinks, HiddenSurfacesFollowTheRays) {
+    struct Scene {
+        const char* name;
+        int oversample;
+        bool cross;
+        double (*depth)(double x);  // x in pixels, 0 .. 600
+    };
+    const Scene scenes[] = {
+        {"shelf at half depth", 2, false, [](double x) { return x >= 300 ? 0.5 : 0.0; }},
+        {"steep and gentle ramps", 1, false,
+         [](double x) { return x < 200 ? 0.0 : x < 210 ? (x - 200) / 10 : x < 300 ? 1.0 - (x - 210) / 100 : 0.1; }},
+        {"spikes on rough ground, crossed", 3, true,
+         [](double x) { return std::fmod(x, 97.0) < 1.5 ? 0.9 : 0.2 + 0.15 * std::sin(x / 7.0) * std::sin(x / 3.1); }},
+        {"dome, crossed", 4, true,
+         [](double x) { return std::fabs(x - 300) < 150 ? std::sqrt(1 - (x - 300) * (x - 300) / 22500) : 0.0; }},
+    };
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        SymmetricOptions options;
+        options.oversample = scene.oversample;
+        options.cross = scene.cross;
+        const SymmetricGeometry g = symmetric_geometry(options);
+        const int count = 600 * scene.oversample;
+        std::vector<float> z(count), pairs(count);
+        for (int i = 0; i < count; ++i) {
+            z[i] = float(scene.depth(double(i) / scene.oversample));
+            pairs[i] = scene.cross ? 1.0f - z[i] : z[i];
+        }
+        std::vector<int> left(count), separation(count);
+        symmetric_row_links(z.data(), count, g, left.data(), separation.data());
+        int hidden = 0, seen = 0;
+        for (int i = 0; i < count; ++i) {
+            SCOPED_TRACE(i);
+            const int s = separation[i];
+            ASSERT_EQ(s, symmetric_separation(g, pairs[i]));
+            if (i - s / 2 < 0 || i - s / 2 + s >= count) {
+                ASSERT_EQ(left[i], -1);
+                continue;
+            }
+            const double rise = 2 * (2 - g.mu * pairs[i]) / (g.mu * g.eye);
+            double above = -1;  // how far the row rises above the rays at most
+            for (int j = 0; j < count; ++j)
+                if (j != i) above = std::max(above, z[j] - z[i] - rise * std::abs(j - i));
+            if (above > 1e-4) {
+                ASSERT_EQ(left[i], -1) << "a point of the row stands " << above << " above a ray";
+                ++hidden;
+            } else if (above < -1e-4) {
+                ASSERT_EQ(left[i], i - s / 2);
+                ++seen;
+            }
+        }
+        EXPECT_GE(hidden, 15);
+        EXPECT_GT(seen, 250 * scene.oversample);
+    }
+}
+
 // What the links ask, the picture holds: linked pixels share their colour, at any oversampling
 // (where pixels take the sample at their centre, for the links whose pixels are both centres).
 TEST(SymmetricLinks, RenderedPixelsKeepEveryLink) {

@@ -39,7 +39,8 @@ int symmetric_separation(const SymmetricGeometry& g, double z);
 // One row's links at oversampled resolution. z: the depth (0..1) at each of `count` points,
 // nearer higher, as the viewer sees it. For each point, left[i] is the left pixel of its pair
 // (the right one is left[i] + separation[i]), or -1 when the point is hidden from either eye or
-// its pair falls outside the row.
+// its pair falls outside the row. Crossed, pairs come from the depths 1 - z while z still says
+// what hides what, as in the picture.
 void symmetric_row_links(const float* z, int count, const SymmetricGeometry& g, int* left, int* separation);
 
 // The whole picture, the depth picture's size; colours from the texture (tiled from its top left)
