@@ -46,7 +46,9 @@ const char* const flop_flist[FLOPPY_ENTRIES] = {
     "4S_ograms\\egyptian.gif", "4S_ograms\\fighter.gif", "4S_ograms\\first_st.gif", "4S_ograms\\fly_me.gif",
     "4S_ograms\\going_fr.gif", "4S_ograms\\let_batt.gif", "4S_ograms\\snacks.gif",
     // Disc 5
-    "5C_cyo\\pack_2.dat", "5C_anims\\sbicar.~ni", "5G_ggrams\\pretty.gif",
+    // The main menu's song: the classic list had none, so the music strip failed after a floppy
+    // installation although the help sends the user to it.
+    "5C_cyo\\pack_2.dat", "5C_anims\\sbicar.~ni", "5G_ggrams\\pretty.gif", "5C_music\\space1.sng",
     // Disc 6
     "6C_anims\\animindx.txt", "6C_anims\\plane.~ni", "6W_cyo\\cyob01.btm", "6W_cyo\\cyob01m.btm",
     "6Q_cyo\\cyob01v.btm", "6Q_cyo\\cyob01v.bmp", "6W_cyo\\cyob02.btm", "6W_cyo\\cyob07.btm", "6W_cyo\\cyob07m.btm",

@@ -20,7 +20,7 @@ namespace {
 
 const char* const kCdFolders[] = {"out"};
 const char* const kFloppyFolders[] = {"bitmaps", "bitmap16", "ograms", "ograms16", "ggrams",
-                                      "ggrams16", "cyo",      "out",    "anims"};
+                                      "ggrams16", "cyo",      "out",    "anims",    "music"};
 
 int refuse(const char* message) {
     message_box(message);

@@ -45,6 +45,7 @@ std::string first_gallery_stem(const std::string& index_path) {
 
 const char kTitleTour[] =
     "wait 300\nshot loader\nclick 320 240\nwait 1500\nmove 639 479\nwait 200\nshot menu\n"
+    "click 320 50\nwait 1000\nshot music\nclick 320 50\nwait 1500\n"
     "click 100 200\nwait 1500\nclick 320 92\nwait 3000\nmove 639 479\nwait 200\nshot stereogram\n";
 
 // The title in the installed folder: its loader, main menu and first gallery stereogram come
@@ -55,6 +56,8 @@ void expect_title_runs(InstallRun& t, const std::string& start, const std::strin
     EXPECT_EQ(r.status, 3) << r.err;  // the script ran out in the gallery
     EXPECT_GT(picture_match(t.shot("loader"), read_gif_file(pictures + "/loader.gif"), 0, 479), 0.98);
     EXPECT_GT(picture_match(t.shot("menu"), read_gif_file(pictures + "/mainmenu.gif"), 0, 479), 0.98);
+    // The music strip plays the main menu's song from the installation or the disc.
+    EXPECT_TRUE(text_at(t.shot("music"), "Playing music...", 116, 220));
     const std::string stem = first_gallery_stem(grams.substr(0, grams.rfind('/')) + "/ograms/gramindx.txt");
     ASSERT_FALSE(stem.empty());
     EXPECT_GT(picture_match(t.shot("stereogram"), read_gif_file(grams + "/" + stem + ".gif"), 0, 445), 0.98) << stem;
