@@ -30,6 +30,7 @@ enum { PIPE_BUFFER = 4096 };
 const double kPipeCloseGraceMs = 5000;
 const double kStallMs = 1000;        // a pipe that takes nothing for this long is not ready
 const double kShutDownGraceMs = 2000;  // the title's end waits this long for a command, then ends it
+const double kGroupGraceMs = 500;      // what a finished command left running gets after SIGTERM
 
 enum SinkKind { SINK_CLOSED, SINK_FILE, SINK_PIPE, SINK_FAILED };
 
@@ -59,9 +60,35 @@ double monotonic_ms() {
     return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
+// True when the command's shell has ended; it is left uncollected, so that its process id,
+// which is its group's, cannot be given to another process meanwhile.
+bool leader_ended(pid_t leader) {
+    siginfo_t info;
+    memset(&info, 0, sizeof info);
+    if (waitid(P_PID, (id_t)leader, &info, WEXITED | WNOHANG | WNOWAIT) != 0) return errno == ECHILD;
+    return info.si_pid != 0;
+}
+
+// A command's shell has ended: what it started in the background (its group) goes too. The
+// first signal goes while the uncollected shell still holds the group's id; after that the
+// group's id stays taken for as long as any of it is left.
+void end_group(pid_t leader) {
+    kill(-leader, SIGTERM);
+    waitpid(leader, nullptr, 0);
+    const double deadline = monotonic_ms() + kGroupGraceMs;
+    while (kill(-leader, 0) == 0) {
+        if (monotonic_ms() >= deadline) {
+            kill(-leader, SIGKILL);
+            break;
+        }
+        poll(nullptr, 0, 5);
+    }
+}
+
 void reap_finished() {
     for (size_t i = 0; i < g_unreaped.size();) {
-        if (waitpid(g_unreaped[i], nullptr, WNOHANG) != 0) {
+        if (leader_ended(g_unreaped[i])) {
+            end_group(g_unreaped[i]);
             g_unreaped.erase(g_unreaped.begin() + (long)i);
         } else {
             ++i;
@@ -264,8 +291,8 @@ bool flush_pipe(Port& p, int port) {
 
 // A command that has ended takes no more bytes: its sink has failed.
 bool command_running(Port& p, int port) {
-    int status = 0;
-    if (p.child < 0 || waitpid(p.child, &status, WNOHANG) == 0) return true;
+    if (p.child < 0 || !leader_ended(p.child)) return true;
+    end_group(p.child);
     p.child = -1;
     fail(p, port, "the printer command ended before the job");
     return false;
@@ -307,7 +334,11 @@ void close_pipe(Port& p, int port) {
     close(p.fd);
     p.fd = -1;
     // The command has its end of input; give it a moment to finish, never forever.
-    while (p.child >= 0 && waitpid(p.child, nullptr, WNOHANG) == 0) {
+    while (p.child >= 0) {
+        if (leader_ended(p.child)) {
+            end_group(p.child);
+            break;
+        }
         if (stalled || monotonic_ms() >= deadline) {
             g_unreaped.push_back(p.child);
             break;
@@ -382,7 +413,8 @@ void lpt_shut_down() {
         poll(nullptr, 0, 10);
         reap_finished();
     }
-    // Still running: ended with its process group, firmly when asking is not enough.
+    // Still running: ended with its process group, firmly when asking is not enough (a shell
+    // that ends on the signal has its group ended by reap_finished).
     for (pid_t child : g_unreaped) kill(-child, SIGTERM);
     const double term_deadline = monotonic_ms() + 500;
     while (!g_unreaped.empty() && monotonic_ms() < term_deadline) {

@@ -39,6 +39,20 @@ std::string start_host_with_own_c() {
     return base;
 }
 
+// Alive and not a zombie waiting for its new parent to collect it.
+bool running(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const size_t name_end = line.rfind(')');
+    return name_end != std::string::npos && name_end + 2 < line.size() && line[name_end + 2] != 'Z';
+}
+
+int pid_in(const std::string& file) {
+    for (int i = 0; i < 200 && read_bytes(file).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return std::atoi(read_bytes(file).c_str());
+}
+
 void send(int port, const char* text) {
     for (; *text; ++text) lpt_send_byte(port, (unsigned char)*text);
 }
@@ -201,6 +215,41 @@ TEST(PrinterPort, ACommandThatNeverReadsTimesOutAndIsEndedAtTheTitlesEnd) {
     const int pid = std::atoi(read_bytes(pid_file).c_str());
     ASSERT_GT(pid, 0);
     EXPECT_NE(kill(pid, 0), 0);
+    lpt_set_sink(1, nullptr);
+    std::system(("rm -rf " + base).c_str());
+}
+
+// What a command starts in the background is ended with it: at the job's end when its shell has
+// finished by then, at the title's end when the shell finished later.
+TEST(PrinterPort, ACommandsBackgroundChildDoesNotOutliveItsJob) {
+    const std::string base = start_host_with_own_c();
+    const std::string pid_file = base + "/pid", out = base + "/out";
+    lpt_set_sink(1, ("|sleep 300 & echo $! > " + pid_file + "; cat > " + out).c_str());
+    lpt_begin_job(1, ".prn");
+    send(1, "job");
+    lpt_end_job(1);
+    EXPECT_EQ(read_bytes(out), "job");
+    int pid = pid_in(pid_file);
+    ASSERT_GT(pid, 0);
+    EXPECT_FALSE(running(pid));
+    if (running(pid)) kill(pid, SIGKILL);
+
+    // This shell takes nothing: the job ends without waiting for it, and it ends during the
+    // title's end, leaving its background child behind.
+    std::remove(pid_file.c_str());
+    lpt_set_sink(1, ("|sleep 300 & echo $! > " + pid_file + "; sleep 1.5").c_str());
+    lpt_begin_job(1, ".prn");
+    const auto start = std::chrono::steady_clock::now();
+    while ((lpt_status(1) & LPT_NOT_BUSY) && std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
+        lpt_send_byte(1, 'a');
+    EXPECT_EQ(lpt_status(1) & (LPT_TIME_OUT | LPT_NOT_BUSY), LPT_TIME_OUT);
+    lpt_end_job(1);
+    pid = pid_in(pid_file);
+    ASSERT_GT(pid, 0);
+    EXPECT_TRUE(running(pid));
+    lpt_shut_down();
+    EXPECT_FALSE(running(pid));
+    if (running(pid)) kill(pid, SIGKILL);
     lpt_set_sink(1, nullptr);
     std::system(("rm -rf " + base).c_str());
 }
