@@ -141,12 +141,19 @@ int dos_set_up_drives(const HostOptions& options) {
     return 0;
 }
 
-std::string dos_printer_folder() {
+std::string dos_printer_folder(bool* made) {
+    if (made) *made = false;
     std::string root = dos_host_folder(3);
     if (root.empty()) return std::string();
     size_t slash = root.find_last_of('/');
     std::string folder = (slash == 0 || slash == std::string::npos ? std::string() : root.substr(0, slash)) + "/printer";
-    if (!is_host_folder(folder) && mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) return std::string();
+    if (!is_host_folder(folder)) {
+        if (mkdir(folder.c_str(), 0777) == 0) {
+            if (made) *made = true;
+        } else if (errno != EEXIST) {
+            return std::string();
+        }
+    }
     return is_host_folder(folder) ? folder : std::string();
 }
 

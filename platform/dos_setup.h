@@ -9,8 +9,9 @@ struct HostOptions;
 // message on stderr when the start drive or folder cannot be used.
 int dos_set_up_drives(const HostOptions& options);
 
-// The host folder "printer" beside drive C's folder, made when missing; empty when C is unmapped.
-std::string dos_printer_folder();
+// The host folder "printer" beside drive C's folder, made when missing (*made says so); empty
+// when C is unmapped.
+std::string dos_printer_folder(bool* made = nullptr);
 
 // Every missing host folder along path (like mkdir -p); true when path is a folder at the end.
 bool make_host_folders(const std::string& path);

@@ -43,6 +43,10 @@ struct Port {
     std::string sink_name;  // for the messages on stderr
     std::string file_path, temp_path;  // the default sink writes temp_path, renamed to a new print-N
     long start_size = 0;    // an appended file's size before the job, kept when the job fails
+    bool made_file = false;    // the named file did not exist before the job: a failed job removes it
+    bool made_folder = false;  // nor did the default sink's folder
+    dev_t made_device = 0;
+    ino_t made_inode = 0;
     int fd = -1;
     double last_progress_ms = 0;
     bool stall_told = false;
@@ -226,14 +230,32 @@ void open_sink(Port& p, int port) {
         open_pipe(p, port, sink.substr(1));
     } else if (!sink.empty()) {
         // Each job appended; opened without waiting, so a FIFO with no reader fails at once.
-        int fd = open(sink.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+        // Made new only with O_EXCL, so that the port knows the file is its own to remove.
+        const int flags = O_WRONLY | O_APPEND | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+        int fd = open(sink.c_str(), flags);
+        p.made_file = false;
+        if (fd < 0 && errno == ENOENT) {
+            fd = open(sink.c_str(), flags | O_CREAT | O_EXCL, 0666);
+            p.made_file = fd >= 0;
+            // There after all (or a link to nowhere): as before, not the port's own.
+            if (fd < 0 && errno == EEXIST) fd = open(sink.c_str(), flags | O_CREAT, 0666);
+        }
         FILE* f = fd >= 0 ? fdopen(fd, "ab") : nullptr;
-        if (fd >= 0 && !f) close(fd);
+        if (fd >= 0 && !f) {
+            close(fd);
+            if (p.made_file) unlink(sink.c_str());
+            p.made_file = false;
+        }
         if (f) fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        struct stat st;
+        if (f && p.made_file && fstat(fd, &st) == 0) {
+            p.made_device = st.st_dev;
+            p.made_inode = st.st_ino;
+        }
         open_file(p, port, f, sink);
         if (p.kind == SINK_FILE) p.file_path = sink;
     } else {
-        std::string folder = dos_printer_folder();
+        std::string folder = dos_printer_folder(&p.made_folder);
         if (folder.empty()) {
             fail(p, port, "no folder for the printer's files (drive C is not mapped)");
             return;
@@ -244,6 +266,8 @@ void open_sink(Port& p, int port) {
         if (p.kind == SINK_FILE) {
             p.temp_path = temp;
             p.file_path = folder;
+        } else if (p.made_folder) {
+            rmdir(folder.c_str());
         }
     }
 }
@@ -264,7 +288,15 @@ void close_file(Port& p, int port) {
             unlink(p.temp_path.c_str());
             ok = false;
         }
+        // The folder made for this job goes with it; rmdir leaves a folder anything else is in.
+        if (!ok && p.made_folder) rmdir(p.file_path.c_str());
+    } else if (!ok && p.made_file) {
+        // A file the job made is removed only while the name still leads to that very file.
+        struct stat st;
+        if (lstat(p.file_path.c_str(), &st) == 0 && st.st_dev == p.made_device && st.st_ino == p.made_inode)
+            unlink(p.file_path.c_str());
     }
+    p.made_file = p.made_folder = false;
     if (!ok && p.kind == SINK_FILE) fprintf(stderr, "LPT%d (%s): the job could not be written whole\n", port + 1, p.sink_name.c_str());
 }
 

@@ -185,6 +185,31 @@ TEST(PrinterPort, AFileJobIsWholeOrLeavesNothing) {
     std::system(("rm -rf " + base).c_str());
 }
 
+// On a full disk a job leaves nothing that was not there before it: no named file it made, no
+// folder for the default sink's files; a later job to the same name works.
+TEST(PrinterPort, AFailedJobLeavesNothingNew) {
+    const std::string base = start_host_with_own_c();
+    const std::string fresh = base + "/fresh.prn";
+    for (const std::string& sink : {std::string(""), fresh}) {
+        SCOPED_TRACE(sink);
+        lpt_set_sink(0, sink.c_str());
+        {
+            SmallFileLimit limit;
+            lpt_begin_job(0, ".prn");
+            for (int i = 0; i < 70000; ++i) lpt_send_byte(0, 'n');
+            EXPECT_NE(lpt_status(0) & LPT_IO_ERROR, 0);
+            lpt_end_job(0);
+        }
+        EXPECT_EQ(list_folder(base), std::vector<std::string>{"C"});
+    }
+    lpt_begin_job(0, ".prn");
+    send(0, "later");
+    lpt_end_job(0);
+    EXPECT_EQ(read_bytes(fresh), "later");
+    lpt_set_sink(0, nullptr);
+    std::system(("rm -rf " + base).c_str());
+}
+
 TEST(PrinterPort, AFifoAsTheFileIsNotReadyAtOnce) {
     const std::string base = start_host_with_own_c();
     const std::string fifo = base + "/fifo.prn";
