@@ -1,5 +1,6 @@
 // The kit's songs, played by the title's own player: their shape, their effects, and how they sound.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +21,7 @@ struct Heard {
     std::set<int> effects, instruments;
     std::set<int> missing_samples;
     double loop_seconds = -1;
+    long seam = -1;  // the frame from which the loop is heard
     std::vector<int16_t> pcm;  // once through and ten seconds past the loop
 };
 
@@ -55,12 +57,19 @@ Heard hear(const std::string& rel) {
     player_start(p.get(), bank, nullptr);
     int16_t block[2 * 441];
     long wrap = -1;
+    bool wrapped = false;  // counted as the last row begins; the loop is heard from the next row
     while (h.pcm.size() < size_t(2 * 44100 * 200) && (wrap < 0 || long(h.pcm.size() / 2) < wrap + 10 * 44100)) {
+        int n = 441;
+        if (wrapped && wrap < 0) {
+            if (p->tick == 0 && p->frames_to_tick == 0) wrap = long(h.pcm.size() / 2);
+            else n = std::min(n, p->frames_to_tick > 0 ? p->frames_to_tick : 1);
+        }
         const unsigned before = p->wraps;
-        player_render(p.get(), block, 441);
-        if (wrap < 0 && p->wraps != before) wrap = long(h.pcm.size() / 2);
-        h.pcm.insert(h.pcm.end(), block, block + 2 * 441);
+        player_render(p.get(), block, n);
+        if (p->wraps != before) wrapped = true;
+        h.pcm.insert(h.pcm.end(), block, block + 2 * n);
     }
+    h.seam = wrap;
     h.loop_seconds = wrap / 44100.0;
     song_bank_free(&bank);
     return h;
@@ -84,11 +93,12 @@ void expect_pleasant(const Heard& h) {
     EXPECT_LT(level, -10.0);
     // No gap: every half second holds sound (above -45 dBFS).
     for (long at = 0; at + 22050 <= frames; at += 22050) EXPECT_GT(window_rms(h.pcm, at, 22050), 180.0) << at / 44100.0 << " s";
-    // The loop's seam steps no further than the music itself does.
-    const long seam = long(h.loop_seconds * 44100);
+    // The loop's seam steps no further than the music itself does: the 1.5 ms on either side of it,
+    // as song2wav looks (the notes of the loop's first row follow soon after).
+    const long seam = h.seam;
     std::vector<double> steps;
     for (long i = 1; i < frames; ++i) steps.push_back(std::fabs(double(h.pcm[size_t(2 * i)]) - h.pcm[size_t(2 * i - 2)]));
-    const double at_seam = *std::max_element(steps.begin() + seam - 600, steps.begin() + seam + 600);
+    const double at_seam = *std::max_element(steps.begin() + seam - 65, steps.begin() + seam + 64);
     std::nth_element(steps.begin(), steps.begin() + long(steps.size() * 0.999), steps.end());
     EXPECT_LE(at_seam, steps[size_t(steps.size() * 0.999)]);
 }
@@ -134,6 +144,31 @@ TEST(DiscSongs, Song2wavRendersWhatThePlayerPlays) {
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("no song"), std::string::npos) << r.err;
     EXPECT_FALSE(host_file_exists(dir + "/bad.wav"));
+}
+
+// Four rows of one channel that bring nothing new, looping to the first: the stream's end is
+// reached as row 3 is read, and the loop is heard from row 4 on, 4 x 6 ticks x 882 frames in.
+TEST(DiscSongs, Song2wavPutsTheSeamWhereTheLoopIsHeard) {
+    const std::string dir = make_temp_folder("song2wav-seam");
+    std::string song = std::string("SONG") + std::string("\x1c\0\0\0", 4) + std::string("\x01\0\0\0", 4) +
+                       std::string(4, '\0') + std::string("\x08\0\0\0", 4);
+    for (int row = 0; row < 4; ++row) song += std::string("\0\x80", 2);
+    write_bytes(dir + "/rows.sng", song);
+    const RunResult r = run_program({VTP_BIN_vantatool, "song2wav", dir + "/rows.sng", dir + "/rows.wav"}, dir);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("loops after 0.5 s"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("loop seam at 0.48 s"), std::string::npos) << r.out;
+}
+
+// A FIFO is refused as the other commands refuse one, never waited on for ever.
+TEST(DiscSongs, Song2wavRefusesAFifo) {
+    const std::string dir = make_temp_folder("song2wav-fifo");
+    const std::string fifo = dir + "/pipe.sng";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0666), 0);
+    const RunResult r = run_program({"/usr/bin/timeout", "20", VTP_BIN_vantatool, "song2wav", fifo, dir + "/pipe.wav"}, dir);
+    EXPECT_EQ(r.status, 1) << r.err;  // 124 when it waited
+    EXPECT_NE(r.err.find("cannot read"), std::string::npos) << r.err;
+    EXPECT_FALSE(host_file_exists(dir + "/pipe.wav"));
 }
 
 }  // namespace
