@@ -110,6 +110,23 @@ std::string cut_front(const std::string& text, size_t room) {
     return text.size() <= room ? text : "..." + text.substr(text.size() - (room - 3));
 }
 
+// Says why the title cannot start, on the screen, until a click or a key (ten seconds at most),
+// then ends with status 1 and saves nothing.
+[[noreturn]] void stop_before_start(const std::string& box) {
+    fflush(stderr);
+    save_start_mode();
+    set_screen_mode(SCREEN_16);
+    message_box(box.c_str());
+    // A click or a key ends it at once; otherwise it stands ten seconds.
+    for (int i = 0; i < 1000 && !kbd_key_waiting(); ++i) {
+        poll_mouse();
+        if (g_pointer.buttons) break;
+        delay_ms(10);
+    }
+    restore_start_mode();
+    host_exit(1);
+}
+
 // Without its disc every screen would be black and the editor would wait for ever: the title
 // says what it looked for, where, and how to map it, then ends.
 [[noreturn]] void no_title_disc(const char* why) {
@@ -124,21 +141,28 @@ std::string cut_front(const std::string& text, size_t room) {
                                          : "Drive " + letter + ": would be " + folder + ", which is no folder.";
     const std::string how = "Map the title disc with --drive=" + letter + ":DIR.";
     fprintf(stderr, "vantapol: the title disc was not found: %s.\n  %s\n  %s\n", why, where.c_str(), how.c_str());
-    fflush(stderr);
-    save_start_mode();
-    set_screen_mode(SCREEN_16);
     if (where.size() > 100) where = cut_front(where, 100);
-    const std::string box = box_lines(std::string("The title disc was not found: ") + why + ".", 2) +
-                            box_lines(where, 2) + box_lines(how, 1);
-    message_box(box.c_str());
-    // A click or a key ends it at once; otherwise it stands ten seconds.
-    for (int i = 0; i < 1000 && !kbd_key_waiting(); ++i) {
-        poll_mouse();
-        if (g_pointer.buttons) break;
-        delay_ms(10);
+    stop_before_start(box_lines(std::string("The title disc was not found: ") + why + ".", 2) + box_lines(where, 2) +
+                      box_lines(how, 1));
+}
+
+// A floppy installation holds every file itself; one cut short (a delete or a copy that was
+// killed) would show black screens with no word, so the title names the first file it lacks.
+void check_installation() {
+    if (g_settings.media == 1) return;
+    const char* folder = g_settings.svga == 1 ? "bitmaps" : "bitmap16";
+    for (const char* name : {"loader.gif", "mainmenu.gif", "exit.gif"}) {
+        char path[32];
+        snprintf(path, sizeof path, "%s\\%s", folder, name);
+        if (dos_is_file(path)) continue;
+        const std::string where = cut_front(g_saved.start_folder, 46);
+        fprintf(stderr, "vantapol: this installation is incomplete: %s is missing from %s.\n  Install the title again.\n",
+                path, g_saved.start_folder);
+        stop_before_start(box_lines(std::string("This installation is incomplete: ") + path + " is missing from " +
+                                        where + ".",
+                                    3) +
+                          box_lines("Install the title again.", 1));
     }
-    restore_start_mode();
-    host_exit(1);
 }
 
 void move_to_title_disc() {
@@ -217,6 +241,7 @@ void run_vantapol(int argc, const char* const* argv) {
     apply_colours_option();
     g_saved.settings_loaded = 1;
     move_to_title_disc();
+    check_installation();
     log_message("trying to setup sound system...\n");
     if (!sound_set_up()) fatal("\nFATAL ERROR: Sound setup failed.\n\n");
     log_message("sound setup OK!\n");

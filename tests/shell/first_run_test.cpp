@@ -139,12 +139,41 @@ TEST_F(FirstRun, AClickEndsTheNoDiscMessageAtOnce) {
     EXPECT_FALSE(host_file_exists(shots_ + "/late.png"));
 }
 
-TEST_F(FirstRun, AMissingPictureIsLoggedAndItsScreenStillWorks) {
-    // An installation on C: (the log is written on the current drive), its main menu lost.
+// An installation cut short (a delete or a copy killed half way) names the file it lacks
+// instead of showing black screens, and ends without saving.
+TEST_F(FirstRun, AnIncompleteInstallationSaysWhichFileIsMissing) {
+    struct Case {
+        const char* config;
+        const char* folder;
+        std::vector<const char*> present;
+        const char* missing;
+    } cases[] = {
+        {"MEDIA = 0\r\n", "bitmap16", {}, "bitmap16\\loader.gif"},
+        {"MEDIA = 0\r\nSVGA = YES\r\n", "bitmaps", {"LOADER.GIF", "mainmenu.gif"}, "bitmaps\\exit.gif"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.missing);
+        write_bytes(c_ + "/VANTINST/vantapol.cfg", c.config);
+        make_folders(c_ + "/VANTINST/" + c.folder);
+        for (const char* name : c.present) write_test_gif(c_ + "/VANTINST/" + c.folder + "/" + name, kMenu);
+        RunResult r = run("wait 200\nshot box\nwait 20000\nmove 1 1\n");
+        EXPECT_EQ(r.status, 1) << r.err;
+        EXPECT_NE(r.err.find(std::string("this installation is incomplete: ") + c.missing + " is missing from C:\\VANTINST."),
+                  std::string::npos)
+            << r.err;
+        Shot box;
+        ASSERT_TRUE(read_shot(shots_ + "/box.png", &box));
+        EXPECT_FALSE(same(box.at(110, 210), Rgb{0, 0, 0}));  // the message box stands
+        EXPECT_EQ(config(), c.config);                      // nothing saved
+    }
+}
+
+TEST_F(FirstRun, ADamagedPictureIsLoggedAndItsScreenStillWorks) {
+    // An installation on C:, its main menu damaged.
     write_bytes(c_ + "/VANTINST/vantapol.cfg", "MEDIA = 0\r\n");
     make_folders(c_ + "/vantapol");
     write_pictures(c_ + "/VANTINST/bitmap16", kMenu);
-    std::remove((c_ + "/VANTINST/bitmap16/mainmenu.gif").c_str());
+    write_bytes(c_ + "/VANTINST/bitmap16/mainmenu.gif", "GIF87a");
     RunResult r = run(std::string(kToMenuAndOut), {"-log"});
     EXPECT_EQ(r.status, 0) << r.err;  // the exit question came and was answered
     const std::string log = read_bytes(c_ + "/vantapol/log.h");
