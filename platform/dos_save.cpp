@@ -3,13 +3,16 @@
 #include "platform/dos_file.h"
 #include "platform/dos_resolve.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -43,18 +46,77 @@ bool find_target(const char* path, SaveTarget* out) {
     return true;
 }
 
-// A new hidden file in folder (listings leave it out); -1 when none can be made.
+// The new files of this process's saves still open: never strays, whatever the locks say.
+std::set<std::string> g_open_temps;
+
+// A save's new file is locked from its making to its end; making one takes the folder's lock
+// shared, and the look for strays takes it alone, so that a new file is never seen unlocked.
+// Where the folder cannot be locked, files are still made, and nothing is taken for a stray.
+int lock_folder(const std::string& folder, int how) {
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    if (flock(fd, how | LOCK_NB) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void unlock_folder(int fd) {
+    if (fd < 0) return;
+    flock(fd, LOCK_UN);
+    close(fd);
+}
+
+// A new hidden file in folder (listings leave it out), locked; -1 when none can be made.
 int make_temp(const std::string& folder, std::string* name) {
+    int folder_lock = lock_folder(folder, LOCK_SH);
     for (int n = 0; n < 1000; ++n) {
         std::string candidate = folder + (folder == "/" ? "" : "/") + ".vtpsave" + std::to_string(n);
         int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
         if (fd >= 0) {
+            flock(fd, LOCK_EX | LOCK_NB);
+            unlock_folder(folder_lock);
             *name = candidate;
             return fd;
         }
-        if (errno != EEXIST) return -1;
+        if (errno != EEXIST) break;
     }
+    unlock_folder(folder_lock);
     return -1;
+}
+
+bool is_temp_name(const char* name) {
+    if (strncmp(name, ".vtpsave", 8) != 0 || !name[8]) return false;
+    for (const char* p = name + 8; *p; ++p)
+        if (*p < '0' || *p > '9' || p - name > 11) return false;
+    return true;
+}
+
+// Removes the new files that saves cut off by a kill left in folder: named as a save names
+// them, regular, the user's own, and locked by no save. Nothing else is touched: links are
+// not followed, and a name that no longer leads to the file that was looked at is left alone.
+void remove_strays(const std::string& folder) {
+    int folder_fd = lock_folder(folder, LOCK_EX);
+    if (folder_fd < 0) return;
+    if (DIR* d = opendir(folder.c_str())) {
+        const std::string prefix = folder + (folder == "/" ? "" : "/");
+        while (const dirent* e = readdir(d)) {
+            if (!is_temp_name(e->d_name) || g_open_temps.count(prefix + e->d_name)) continue;
+            const int flags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+            int fd = openat(folder_fd, e->d_name, O_RDONLY | flags);
+            if (fd < 0) fd = openat(folder_fd, e->d_name, O_WRONLY | flags);
+            if (fd < 0) continue;
+            struct stat st, now;
+            if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+                flock(fd, LOCK_EX | LOCK_NB) == 0 && fstatat(folder_fd, e->d_name, &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+                now.st_dev == st.st_dev && now.st_ino == st.st_ino)
+                unlinkat(folder_fd, e->d_name, 0);
+            close(fd);
+        }
+        closedir(d);
+    }
+    unlock_folder(folder_fd);
 }
 
 void sync_folder(const std::string& folder) {
@@ -81,14 +143,17 @@ DosFile* dos_save_open(const char* path, const char* mode) {
     }
     SaveTarget t;
     if (!find_target(path, &t)) return nullptr;
+    remove_strays(t.folder);
     std::string temp;
     int fd = make_temp(t.folder, &temp);
     if (fd < 0) return nullptr;
+    g_open_temps.insert(temp);
     if (t.exists) fchmod(fd, t.mode);
     FILE* stream = fdopen(fd, "wb");
     if (!stream) {
         close(fd);
         unlink(temp.c_str());
+        g_open_temps.erase(temp);
         return nullptr;
     }
     DosFile* f = new DosFile;
@@ -124,6 +189,8 @@ int dos_save_commit(DosFile* f) {
         unlink(f->save_temp.c_str());
         dos_space_give(f->drive, f->bytes_taken);
     }
+    g_open_temps.erase(f->save_temp);
+    if (ok) remove_strays(folder);
     delete f;
     return ok ? 1 : 0;
 }
@@ -136,6 +203,7 @@ void dos_save_cancel(DosFile* f) {
     }
     fclose(f->stream);
     unlink(f->save_temp.c_str());
+    g_open_temps.erase(f->save_temp);
     dos_space_give(f->drive, f->bytes_taken);
     delete f;
 }

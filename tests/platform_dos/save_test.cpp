@@ -8,7 +8,10 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <cstring>
@@ -115,6 +118,68 @@ TEST_F(DosSave, AFailureLeavesTheOldFileAndNothingElse) {
                           space.sectors_per_cluster * space.bytes_per_sector);
         }
     }
+}
+
+// A save killed before its commit leaves its new file; the next save beside it, at its start or
+// at its success, removes such files, and nothing else: not another save's while it runs (in this
+// process or another), not a link, a folder or a name a save would not give.
+TEST_F(DosSave, NewFilesLeftByKilledSavesGoAtTheNextSave) {
+    make_folder("C/OUT/.vtpsave4");
+    write_host("C/KEEP.TXT", "outside");
+    link("../KEEP.TXT", "C/OUT/.vtpsave3");
+    const std::vector<std::string> others = {".vtpsave", ".vtpsave1.bak", ".vtpsavex", "vtpsave2"};
+    for (const std::string& name : others) write_host("C/OUT/" + name, "not a save's");
+
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t saver = fork();
+    ASSERT_GE(saver, 0);
+    if (saver == 0) {  // a save in another title, cut off while it writes
+        DosFile* f = dos_save_open("OUT\\OTHER.BMP", "wb");
+        if (!f || dos_write("half a picture", 1, 14, f) != 14 || write(ready[1], "r", 1) != 1) _exit(1);
+        pause();
+        _exit(0);
+    }
+    close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    close(ready[0]);
+    DosFile* mine = dos_save_open("OUT\\MINE.BMP", "wb");  // a save of this one, still open
+    ASSERT_NE(mine, nullptr);
+    ASSERT_EQ(dos_write("mine", 1, 4, mine), 4u);
+    write_host("C/OUT/.vtpsave17", std::string(5000, 's'));  // left by an earlier kill
+
+    std::vector<std::string> kept = entries("C/OUT");
+    kept.erase(std::find(kept.begin(), kept.end(), ".vtpsave17"));
+    EXPECT_EQ(save("OUT\\PIC.BMP", "picture"), 1);
+    kept.push_back("PIC.BMP");
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(entries("C/OUT"), kept);  // the running saves' files stay
+
+    kill(saver, SIGKILL);
+    ASSERT_EQ(waitpid(saver, nullptr, 0), saver);
+    EXPECT_EQ(save("OUT\\PIC.BMP", "again"), 1);
+    EXPECT_EQ(dos_save_commit(mine), 1);
+    std::vector<std::string> expected = others;
+    for (const char* name : {".vtpsave3", ".vtpsave4", "MINE.BMP", "PIC.BMP"}) expected.push_back(name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entries("C/OUT"), expected);
+    for (const std::string& name : others) EXPECT_EQ(read_host("C/OUT/" + name), "not a save's");
+    EXPECT_EQ(read_host("C/KEEP.TXT"), "outside");
+    EXPECT_EQ(read_host("C/OUT/MINE.BMP"), "mine");
+
+    // One that appears while a save runs goes when it succeeds; a save that fails removes none.
+    DosFile* f = dos_save_open("OUT\\PIC.BMP", "wb");
+    ASSERT_NE(f, nullptr);
+    write_host("C/OUT/.vtpsave9", "stray");
+    dos_save_cancel(f);
+    EXPECT_EQ(read_host("C/OUT/.vtpsave9"), "stray");
+    f = dos_save_open("OUT\\NEW.BMP", "wb");
+    ASSERT_NE(f, nullptr);
+    write_host("C/OUT/.vtpsave8", "stray");
+    EXPECT_EQ(dos_save_commit(f), 1);
+    EXPECT_EQ(read_host("C/OUT/.vtpsave8"), "<missing>");
+    EXPECT_EQ(read_host("C/OUT/.vtpsave9"), "<missing>");
 }
 
 TEST_F(DosSave, WhatCannotBeSavedOverIsRefusedUntouched) {
