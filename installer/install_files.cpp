@@ -3,15 +3,18 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "display/pointer.h"
 #include "display/screen.h"
 #include "display/widgets.h"
 #include "installer/install_choices.h"
 #include "installer/manifest.h"
+#include "installer/media_sums.h"
 #include "installer/packed_file.h"
 #include "installer/run_installation.h"
 #include "platform/dos.h"
+#include "core/run_log.h"
 
 InstallPaths g_install_paths;
 
@@ -37,6 +40,28 @@ long file_size_of(const char* path) {
     return size;
 }
 
+int upper(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
+// A file read from the medium against the medium's checksum list: 0 when the list gives it
+// other bytes. A medium without a list, a file it does not name and a file read from anywhere
+// else pass, as every medium did before the lists.
+int as_listed(const char* from, uint32_t crc, long size) {
+    const char* base = g_install_paths.source_base;
+    size_t n = 0;
+    while (base[n] && from[n] && upper((unsigned char)base[n]) == upper((unsigned char)from[n])) ++n;
+    if (base[n]) return 1;
+    char list_path[INSTALL_NAME_MAX];
+    if (std::snprintf(list_path, sizeof list_path, "%s%s", base, MEDIA_SUMS_FILE) >= int(sizeof list_path)) return 1;
+    std::vector<unsigned char> list;
+    if (!dos_read_file(list_path, MEDIA_SUMS_MAX_BYTES, &list)) return 1;
+    uint32_t want_crc = 0;
+    long want_size = 0;
+    if (!media_sums_find(list.data(), list.size(), from + n, &want_crc, &want_size)) return 1;
+    if (want_crc == crc && want_size == size) return 1;
+    log_message("'%s' differs from %s...\n", from, MEDIA_SUMS_FILE);
+    return 0;
+}
+
 // Piece by piece through the one copy buffer; both files are opened and closed for every
 // piece, each an independent DOS operation. first_mode "wb" starts the destination afresh.
 int copy_pieces(const char* from, const char* to, const char* first_mode) {
@@ -44,6 +69,7 @@ int copy_pieces(const char* from, const char* to, const char* first_mode) {
     if (size < 0 || !g_copy_buffer) return 0;
     set_pen(PEN_REPLACE, g_ui.black);
     long done = 0;
+    uint32_t crc = 0;
     const char* mode = first_mode;
     do {
         const long piece = size - done < PIECE ? size - done : PIECE;
@@ -54,6 +80,7 @@ int copy_pieces(const char* from, const char* to, const char* first_mode) {
         dos_close(in);
         // A piece that does not arrive whole fails the copy instead of leaving a gap.
         if (got != size_t(piece)) return 0;
+        crc = media_crc32(crc, g_copy_buffer, got);
         to_dest_folder();
         DosFile* out = dos_open(to, mode);
         if (!out) return 0;
@@ -63,6 +90,11 @@ int copy_pieces(const char* from, const char* to, const char* first_mode) {
         done += piece;
         show_file_progress(size ? int(done * 100 / size) : 100);
     } while (done < size);
+    // A damaged source is not left installed.
+    if (!as_listed(from, crc, size)) {
+        dos_remove(to);
+        return 0;
+    }
     return 1;
 }
 
@@ -78,7 +110,7 @@ int unpack_from(const char* packed_path, const char* path) {
     uint8_t* data = size >= PACKED_HEADER_BYTES ? static_cast<uint8_t*>(std::malloc(size_t(size))) : nullptr;
     size_t got = data ? dos_read(data, 1, size_t(size), f) : 0;
     dos_close(f);
-    if (!data || got != size_t(size)) {
+    if (!data || got != size_t(size) || !as_listed(packed_path, media_crc32(0, data, got), size)) {
         std::free(data);
         return 0;
     }

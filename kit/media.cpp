@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "installer/manifest.h"
+#include "installer/media_sums.h"
 #include "installer/packed_file.h"
 #include "kit/disc.h"
 #include "kit/menus.h"
@@ -127,6 +128,41 @@ int write_packed(const std::string& host, const std::vector<uint8_t>& bytes) {
 
 bool packed_type(char type) { return type == 'U' || type == 'W' || type == 'Q' || type == 'I'; }
 
+// The line of the checksum list for a file as the medium holds it; empty when it is not there.
+std::string sums_line(const std::string& host, const std::string& dos_path) {
+    std::vector<uint8_t> bytes;
+    if (!read_host(host, &bytes)) return std::string();
+    char line[MEDIA_SUMS_LINE_MAX + 2];
+    const int n = std::snprintf(line, sizeof line, "%08X %lu %s\r\n", unsigned(media_crc32(0, bytes.data(), bytes.size())),
+                                (unsigned long)bytes.size(), dos_path.c_str());
+    return n > 0 && n < int(sizeof line) ? std::string(line) : std::string();
+}
+
+int write_sums(const std::string& host, const std::string& text) {
+    return write_host(host, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+// Each floppy's list: every file its entries are read from, as it lies on that floppy.
+int write_floppy_sums() {
+    std::string lists[FLOPPY_DISCS + 1];
+    for (const char* entry : flop_flist) {
+        char name[128];
+        if (packed_type(entry_type(entry))) packed_name(entry_path(entry), name, sizeof name);
+        else std::snprintf(name, sizeof name, "%s", entry_path(entry));
+        lists[entry_disc(entry)] += sums_line(floppy_path(entry_disc(entry), name), name);
+    }
+    int ok = 1;
+    for (int disc = 1; disc <= FLOPPY_DISCS; ++disc) ok &= write_sums(floppy_path(disc, MEDIA_SUMS_FILE), lists[disc]);
+    return ok;
+}
+
+// The CD's list: the files of the CD manifest.
+int write_cd_sums() {
+    std::string list;
+    for (const char* entry : cd_flist) list += sums_line(disc_host_path(entry_path(entry)), entry_path(entry));
+    return write_sums(disc_host_path(MEDIA_SUMS_FILE), list);
+}
+
 // Every entry of the floppy list from the disc's file of the same path. Files the disc does
 // not hold (yet) are named and left out; the kit's tests hold the media to the lists.
 int make_floppies() {
@@ -149,6 +185,7 @@ int make_floppies() {
             ok &= write_host(floppy_path(entry_disc(entry), path), bytes);
         }
     }
+    ok &= write_floppy_sums();
     // The installer starts from the first disc and shows its title picture from there.
     std::vector<uint8_t> title;
     if (read_host(disc_host_path("bitmaps\\insttitl.gif"), &title))
@@ -173,6 +210,7 @@ int make_media() {
         struct stat st;
         if (stat(disc_host_path(name).c_str(), &st) != 0) ok &= disc_write_text(name, game_stand_in(n));
     }
+    ok &= write_cd_sums();
     if (!g_floppies.empty()) ok &= make_floppies();
     return ok;
 }

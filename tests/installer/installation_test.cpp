@@ -356,6 +356,75 @@ TEST(Installation, FailureOnALaterFloppyBringsBackTheWholeOptionsScreen) {
     EXPECT_EQ(first, -1) << "the screens differ from row " << first;
 }
 
+// Damaged plain files on a medium with a checksum list fail their entry (packed ones fail on
+// their codes); without the list the medium installs as before.
+struct DamageCase {
+    const char* name;
+    int disc;           // 0: the CD
+    const char* file;   // below the medium's VANTAPOL folder
+    const char* damage;
+    const char* installed;  // where the entry would have put it
+    bool with_list;
+};
+
+class DamagedSource : public ::testing::TestWithParam<DamageCase> {};
+
+void damage(const std::string& host, const std::string& how) {
+    std::string bytes = read_bytes(host);
+    ASSERT_GT(bytes.size(), 8u) << host;
+    if (how == "truncated") bytes.resize(bytes.size() / 2);
+    else if (how == "zeroed") bytes.assign(bytes.size(), '\0');
+    else bytes[bytes.size() / 2] ^= 0x10;  // one bit flipped
+    write_bytes(host, bytes);
+}
+
+TEST_P(DamagedSource, FailsItsEntryWhenTheListSaysOtherwise) {
+    const DamageCase& p = GetParam();
+    InstallRun t("inst-damage");
+    std::vector<std::string> media;
+    for (int disc = p.disc ? 1 : 0; disc <= (p.disc ? 2 : 0); ++disc) {
+        const std::string copy = t.root + "/MEDIUM" + std::to_string(disc);
+        std::filesystem::copy(disc ? floppy_image(disc) : cd_image(), copy, std::filesystem::copy_options::recursive);
+        media.push_back(copy);
+    }
+    const std::string folder = media[p.disc ? p.disc - 1 : 0] + (p.disc ? "/vantapol/" : "/VANTAPOL/");
+    damage(folder + p.file, p.damage);
+    if (!p.with_list) {
+        ASSERT_EQ(std::remove((folder + "files.crc").c_str()), 0);
+    }
+    std::string script = std::string(kChooseVga) + kInstall + "wait 240000\nshot first\n";
+    std::vector<std::string> args = {"--drive=D:" + (p.disc ? t.small_cd() : media[0])};
+    if (p.disc) {
+        args.insert(args.end(), {"-f", "--drive=A:" + media[0]});
+        script += "mount A " + media[1] + "\nclick 320 240\nwait 240000\nshot second\n";
+    }
+    RunResult r = t.install(script + click_at(320, 240) + kCancel, args);
+    EXPECT_EQ(r.status, p.with_list ? 1 : 3) << r.err;  // without the list it goes on to disc 3's prompt
+    const Screenshot s = t.shot(p.disc == 2 ? "second" : "first");
+    const std::string home = t.on_c(p.disc ? "VANTA.3D/" : "VANTA.CD/");
+    EXPECT_FALSE(host_file_exists(home + "vantapol.cfg"));
+    if (p.with_list) {
+        EXPECT_TRUE(text_at(s, "Failure during file installation!", 320 - 4 * 33, 320));
+        EXPECT_FALSE(host_file_exists(home + p.installed));
+    } else {
+        // Installed as it came: the installation went on to the next disc.
+        EXPECT_TRUE(text_at(s, "Please insert disc #2 and click mouse", 320 - 4 * 37, 320));
+        EXPECT_EQ(read_bytes(home + p.installed), read_bytes(folder + p.file));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Damage, DamagedSource,
+    ::testing::Values(DamageCase{"animation_truncated", 1, "anims/strmil.~ni", "truncated", "anims/strmil.~ni", true},
+                      DamageCase{"animation_zeroed", 1, "anims/strmil.~ni", "zeroed", "anims/strmil.~ni", true},
+                      DamageCase{"palette_bit_flipped", 2, "ograms16/country.pal", "flipped", "ograms16/country.pal", true},
+                      DamageCase{"picture_bit_flipped", 2, "ograms/pretty.gif", "flipped", "ograms16/pretty.gif", true},
+                      DamageCase{"picture_zeroed", 2, "ograms/pretty.gif", "zeroed", "ograms16/pretty.gif", true},
+                      DamageCase{"cd_file_bit_flipped", 0, "read.me", "flipped", "read.me", true},
+                      DamageCase{"no_list_installs_as_before", 1, "anims/strmil.~ni", "truncated", "anims/strmil.~ni",
+                                 false}),
+    [](const ::testing::TestParamInfo<DamageCase>& i) { return std::string(i.param.name); });
+
 TEST(Installation, EscBetweenFloppyEntriesStopsWithoutSettings) {
     InstallRun t("inst-esc");
     // The key waits in the buffer and is seen between the first two entries.

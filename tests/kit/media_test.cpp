@@ -6,6 +6,7 @@
 
 #include "disc_fixture.h"
 #include "installer/manifest.h"
+#include "installer/media_sums.h"
 
 namespace {
 
@@ -31,6 +32,29 @@ TEST(Media, EveryManifestFileIsOnItsImage) {
         EXPECT_TRUE(file_exists(std::string(VTP_BINARY_DIR) + ids)) << ids;
     }
     EXPECT_TRUE(file_exists(std::string(VTP_BINARY_DIR) + "/floppies/disc1/vantapol/bitmaps/insttitl.gif"));
+}
+
+// Each medium's checksum list holds every file its entries are read from, with that file's bytes.
+TEST(Media, ChecksumListsNameEveryManifestFile) {
+    auto expect_listed = [](const std::string& folder, const std::string& path) {
+        const std::vector<uint8_t> list = file_bytes(folder + "/" MEDIA_SUMS_FILE);
+        const std::vector<uint8_t> bytes = file_bytes(folder + "/" + host_form(path));
+        uint32_t crc = 0;
+        long size = -1;
+        ASSERT_EQ(media_sums_find(list.data(), list.size(), path.c_str(), &crc, &size), 1) << folder << " " << path;
+        EXPECT_EQ(crc, media_crc32(0, bytes.data(), bytes.size())) << path;
+        EXPECT_EQ(size, long(bytes.size())) << path;
+    };
+    const std::string cd = disc_file("vantapol.exe").substr(0, disc_file("vantapol.exe").rfind('/'));
+    for (const char* entry : cd_flist) expect_listed(cd, entry_path(entry));
+    for (const char* entry : flop_flist) {
+        const char type = entry_type(entry);
+        char name[128];
+        if (type == 'U' || type == 'W' || type == 'Q' || type == 'I') packed_name(entry_path(entry), name, sizeof name);
+        else std::snprintf(name, sizeof name, "%s", entry_path(entry));
+        expect_listed(std::string(VTP_BINARY_DIR) + "/floppies/disc" + std::to_string(entry_disc(entry)) + "/vantapol",
+                      name);
+    }
 }
 
 // The installed texts are copied byte for byte, so they cannot name the folder chosen: each tells

@@ -1,0 +1,62 @@
+// The media's checksum list: CRC-32 and finding one file's line among lines good and bad.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "installer/media_sums.h"
+
+namespace {
+
+const uint8_t* bytes_of(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
+
+TEST(MediaSums, Crc32IsTheZipOne) {
+    EXPECT_EQ(media_crc32(0, bytes_of("123456789"), 9), 0xCBF43926u);
+    EXPECT_EQ(media_crc32(0, nullptr, 0), 0u);
+    // Fed in pieces, as the copy's pieces arrive.
+    EXPECT_EQ(media_crc32(media_crc32(0, bytes_of("1234"), 4), bytes_of("56789"), 5), 0xCBF43926u);
+}
+
+TEST(MediaSums, FindsTheLineOfAFileAndPassesOverOthers) {
+    const std::string list =
+        "0000000G 5 bad.hex\r\n"          // not hexadecimal
+        "00000001 x bad.size\r\n"         // no size
+        "00000002  7 two.blanks\r\n"
+        "0000000 8 short.crc\r\n"
+        "00000003 1234567890 huge.file\r\n"  // larger than any file on a medium
+        "ABCDEF01 12 cyo\\Pack_0.dat\r\n"
+        "00000004 3 anims\\strmil.~ni\n"   // a line end without CR
+        "00000005 9 anims\\strmil.~ni.pt2\r\n"
+        + std::string(300, 'x') + " 1 long.line\r\n"
+        "DEADBEEF 0 last.txt";             // no line end at the end
+    struct Case {
+        const char* path;
+        int found;
+        uint32_t crc;
+        long size;
+    } cases[] = {
+        {"cyo\\pack_0.dat", 1, 0xABCDEF01u, 12},  // names match without regard to case
+        {"anims\\strmil.~ni", 1, 4, 3},
+        {"anims\\strmil.~ni.pt2", 1, 5, 9},
+        {"last.txt", 1, 0xDEADBEEFu, 0},
+        {"bad.hex", 0, 0, 0},       {"bad.size", 0, 0, 0},   {"two.blanks", 0, 0, 0},
+        {"short.crc", 0, 0, 0},     {"huge.file", 0, 0, 0},  {"long.line", 0, 0, 0},
+        {"pack_0.dat", 0, 0, 0},    {"anims\\strmil", 0, 0, 0}, {"", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        uint32_t crc = 7;
+        long size = 7;
+        EXPECT_EQ(media_sums_find(bytes_of(list), list.size(), c.path, &crc, &size), c.found) << c.path;
+        if (c.found) {
+            EXPECT_EQ(crc, c.crc) << c.path;
+            EXPECT_EQ(size, c.size) << c.path;
+        }
+    }
+    // The list cut short within a line is read up to the cut only.
+    uint32_t crc;
+    long size;
+    const std::string cut = "ABCDEF01 12 cyo\\pack_0.dat";
+    EXPECT_EQ(media_sums_find(bytes_of(cut), cut.size() - 1, "cyo\\pack_0.dat", &crc, &size), 0);
+    EXPECT_EQ(media_sums_find(nullptr, 0, "a", &crc, &size), 0);
+}
+
+}  // namespace
