@@ -15,7 +15,8 @@ int read_song(SongBank* bank, const uint8_t* chunk, uint32_t length) {
     if (length < 20) return LOAD_FAILED;
     const uint32_t channels = u32(chunk + 8), loop = u32(chunk + 12), end = u32(chunk + 16);
     const uint32_t stream_length = length - 20;
-    if (channels < 1 || channels > SONG_MAX_CHANNELS) return LOAD_FAILED;
+    // Only a count above 32 is a failure; a song of 0 channels reads nothing and plays silence.
+    if (channels > SONG_MAX_CHANNELS) return LOAD_FAILED;
     // Both positions lie inside the stream, so playback never has to leave it.
     if (loop > stream_length || end > stream_length) return LOAD_FAILED;
     Song* song = new (std::nothrow) Song;
@@ -38,10 +39,12 @@ int read_song(SongBank* bank, const uint8_t* chunk, uint32_t length) {
 
 int read_sample(SongBank* bank, const uint8_t* chunk, uint32_t length) {
     if (length < 28) return LOAD_FAILED;
-    const uint32_t number = u32(chunk + 8), bytes = u32(chunk + 12);
+    const uint32_t number = u32(chunk + 8);
+    // A sample longer than its chunk keeps the bytes the chunk holds: what lies past them is the
+    // next chunk, never sample data.
+    const uint32_t bytes = u32(chunk + 12) < length - 28 ? u32(chunk + 12) : length - 28;
     const uint32_t loop_start = u32(chunk + 16), loop_length = u32(chunk + 20);
     if (number < 1 || number > SONG_MAX_SAMPLES) return LOAD_FAILED;
-    if (bytes > length - 28) return LOAD_FAILED;
     if (bank->samples[number]) return SAMPLES_LOADED;  // already there: the first one stays
     SongSample s;
     s.volume = chunk[24] > 64 ? 64 : chunk[24];

@@ -7,7 +7,7 @@ enum { SONG_MAX_CHANNELS = 32, SONG_MAX_SAMPLES = 256 };
 enum { SONG_LOADED = 1, SAMPLES_LOADED = 2 };  // load results (bits); 0 = failure
 
 struct Song {
-    int channels = 0;            // 1..32
+    int channels = 0;            // 0..32
     uint32_t loop_position = 0;  // within the event stream, like end_position
     uint32_t end_position = 0;
     const uint8_t* stream = nullptr;  // inside chunk

@@ -8,6 +8,7 @@
 #include "display/screen.h"
 #include "platform/dos.h"
 #include "platform/framebuffer.h"
+#include "support/gif_codes.h"
 #include "support/headless_host.h"
 
 namespace {
@@ -93,6 +94,38 @@ TEST_F(AnimationFile, CompressedFormIsPreferredAndRawIsReadWithoutIt) {
     show_next_frame();
     EXPECT_EQ(shown_image(), 2);
     EXPECT_EQ(g_palette.rgb[15][0], 255);
+}
+
+// Every byte of two images, interleaved as the compressed form holds them, as roots only (a clear
+// code every 200 keeps the width at 9), with or without the end code after them.
+Bytes every_byte(bool end_code) {
+    const Bytes a = test_frame_image(0), b = test_frame_image(1);
+    AnimationHeader h = test_header({0, 1}, {});
+    Bytes out(ANIM_HEADER_BYTES);
+    animation_header_bytes(h, out.data());
+    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(uint32_t(2 * FRAME_IMAGE_BYTES) >> (8 * i)));
+    out.push_back(8);
+    CodeWriter w;
+    for (size_t k = 0; k < 2 * size_t(FRAME_IMAGE_BYTES); ++k) {
+        if (k % 200 == 0) w.put(256, 9);
+        w.put((k % 2 ? b : a)[k / 2], 9);
+    }
+    if (end_code) w.put(257, 9);
+    const std::string blocks = sub_block_string(w.finish()) + '\0';
+    out.insert(out.end(), blocks.begin(), blocks.end());
+    return out;
+}
+
+// The GIF reader takes an image whose rows are all there as complete without its end code; the
+// animation loader does not: data that end before the end code give 3, as the format asks.
+TEST_F(AnimationFile, EveryByteButNoEndCodeIsDataThatEnded) {
+    for (bool end_code : {true, false}) {
+        SCOPED_TRACE(end_code);
+        put("all.~ni", every_byte(end_code));
+        DosFile* f = dos_open("C:\\all.~ni", "rb");
+        EXPECT_EQ(read_animation(f, 1, &g_animation, nullptr), end_code ? ANIM_LOADED : ANIM_DATA_ENDED);
+        dos_close(f);
+    }
 }
 
 std::vector<int> g_percents;

@@ -32,11 +32,12 @@ std::vector<int8_t> ramp(int n) {
     return v;
 }
 
-TEST(SongFile, ChannelCountsOneToThirtyTwo) {
+// Only a count above 32 fails; a song of 0 channels loads and plays nothing.
+TEST(SongFile, ChannelCountsUpToThirtyTwo) {
     for (int channels : {0, 1, 32, 33, 1000}) {
         SCOPED_TRACE(channels);
         Bank bank;
-        const bool ok = channels >= 1 && channels <= 32;
+        const bool ok = channels <= 32;
         EXPECT_EQ(bank.load(song_chunk(channels, 0, 3, kStream)), ok ? SONG_LOADED : 0);
         EXPECT_EQ(bank.b.song != nullptr, ok);
     }
@@ -135,8 +136,6 @@ TEST(SongFile, MalformedChunksFail) {
     const Bytes song = song_chunk(2, 0, 3, kStream);
     Bytes short_song = song;
     short_song.resize(song.size() - 1);  // its length promises a byte more than the file has
-    Bytes long_sample = sample_chunk(2, ramp(10), 0, 0, 9, 0);
-    long_sample[12] = 11;  // one more sample byte than the chunk holds
     Bytes tiny = raw_chunk("JUNK", {});
     tiny[4] = 7;  // a length that does not reach past its own header
     Bytes tiny_song = raw_chunk("SONG", Bytes(8, 0));
@@ -146,7 +145,6 @@ TEST(SongFile, MalformedChunksFail) {
         Bytes file;
     } cases[] = {
         {"song cut short", short_song},
-        {"sample longer than its chunk", long_sample},
         {"sample number 0", sample_chunk(0, ramp(4), 0, 0, 9, 0)},
         {"sample number 257", sample_chunk(257, ramp(4), 0, 0, 9, 0)},
         {"sample chunk shorter than its header", raw_chunk("SMPL", Bytes(19, 1))},
@@ -159,6 +157,27 @@ TEST(SongFile, MalformedChunksFail) {
         SCOPED_TRACE(c.what);
         Bank bank;
         EXPECT_EQ(bank.load(c.file), 0);
+    }
+}
+
+// A sample whose length runs past its chunk keeps the chunk's bytes; the chunks after it load.
+TEST(SongFile, ASampleLongerThanItsChunkIsCutAtTheChunksEnd) {
+    for (uint32_t claimed : {11u, 1000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(claimed);
+        Bytes sample = sample_chunk(2, ramp(10), 4, 100, 9, 0);
+        for (int i = 0; i < 4; ++i) sample[size_t(12 + i)] = uint8_t(claimed >> (8 * i));
+        Bank bank;
+        EXPECT_EQ(bank.load(sample + song_chunk(2, 0, 3, kStream) + sample_chunk(3, ramp(5), 0, 0, 9, 0)),
+                  SONG_LOADED | SAMPLES_LOADED);
+        ASSERT_NE(bank.b.samples[2], nullptr);
+        const SongSample& s = *bank.b.samples[2];
+        EXPECT_EQ(s.length, 10);
+        EXPECT_EQ(s.loop_start, 4);
+        EXPECT_EQ(s.loop_length, 6);  // the loop cut at the sample's new end
+        EXPECT_EQ(s.data[9], -55.0f);
+        EXPECT_EQ(s.data[10], s.data[4]);  // the guard after the end is the loop's start again
+        EXPECT_NE(bank.b.song, nullptr);
+        EXPECT_NE(bank.b.samples[3], nullptr);
     }
 }
 
