@@ -49,6 +49,11 @@ const char* const flop_flist[FLOPPY_ENTRIES] = {
     // The main menu's song: the classic list had none, so the music strip failed after a floppy
     // installation although the help sends the user to it.
     "5C_cyo\\pack_2.dat", "5C_anims\\sbicar.~ni", "5G_ggrams\\pretty.gif", "5C_music\\space1.sng",
+    // Second pictures for the five stereograms the classic list gave none, so the eyes work on
+    // every gallery entry after a floppy installation too.
+    "5V_ggrams16\\country.pal", "5G_ggrams\\country.gif", "5V_ggrams16\\fly_me.pal", "5G_ggrams\\fly_me.gif",
+    "5V_ggrams16\\going_fr.pal", "5G_ggrams\\going_fr.gif", "5V_ggrams16\\snacks.pal", "5G_ggrams\\snacks.gif",
+    "5V_ggrams16\\symphony.pal", "5G_ggrams\\symphony.gif",
     // Disc 6
     "6C_anims\\animindx.txt", "6C_anims\\plane.~ni", "6W_cyo\\cyob01.btm", "6W_cyo\\cyob01m.btm",
     "6Q_cyo\\cyob01v.btm", "6Q_cyo\\cyob01v.bmp", "6W_cyo\\cyob02.btm", "6W_cyo\\cyob07.btm", "6W_cyo\\cyob07m.btm",

@@ -1,7 +1,7 @@
 // The installation manifests: one entry a file, "<disc digit><type letter>_<path>".
 #pragma once
 
-enum { CD_ENTRIES = 12, FLOPPY_ENTRIES = 157, FLOPPY_DISCS = 6 };
+enum { CD_ENTRIES = 12, FLOPPY_ENTRIES = 167, FLOPPY_DISCS = 6 };
 
 extern const char* const cd_flist[CD_ENTRIES];
 extern const char* const flop_flist[FLOPPY_ENTRIES];

@@ -103,7 +103,7 @@ void make_entry(const GalleryEntry& e, Made* m) {
     Palette greys{};
     for (int i = 0; i < 64; ++i) greys.rgb[i][0] = greys.rgb[i][1] = greys.rgb[i][2] = 4 * i;
     m->ok &= side_write_gif(e.stem + ".gif", m->depth.data(), greys, SCENE_W, SCENE_H);
-    if (e.second) m->ok &= write_second(e, s, &m->second);
+    m->ok &= write_second(e, s, &m->second);
 }
 
 }  // namespace
@@ -127,7 +127,7 @@ int make_gallery() {
         const GalleryEntry& e = entries[k];
         ok &= made[k].ok;
         if (previews_wanted()) {
-            if (e.second) g_second_sheet.add(made[k].second);
+            g_second_sheet.add(made[k].second);
             const std::vector<uint8_t>& grey = made[k].depth;
             Palette greys{};
             for (int i = 0; i < 64; ++i) greys.rgb[i][0] = greys.rgb[i][1] = greys.rgb[i][2] = 4 * i;

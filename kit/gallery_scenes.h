@@ -12,9 +12,8 @@ struct GalleryEntry {
     std::string stem;
     std::string kind;     // "", "floater" or "border"
     std::string pattern;  // the background pattern's name
-    bool second;          // a second picture ships with it
     void (*model)(DepthScene& scene);
-    Rgb plane_top, plane_bottom;  // the background of the second picture
+    Rgb plane_top, plane_bottom;  // the background of its second picture (every entry has one)
 };
 
 const std::vector<GalleryEntry>& gallery_entries();

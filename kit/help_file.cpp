@@ -121,7 +121,7 @@ When the gallery opens, pick a stereogram from the list "Select a stereogram..."
 
 - The title of the picture.
 
-- The eyes show the second picture: the scene that the stereogram hides, drawn plainly. Click them again to go back to the stereogram. They work only for pictures that have a second picture.
+- The eyes show the second picture: the scene that the stereogram hides, drawn plainly. Click them again to go back to the stereogram. Every stereogram in the gallery has one.
 
 - The sheaf of paper opens the print dialog (see "Printing").
 

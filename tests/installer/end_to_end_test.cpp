@@ -155,7 +155,7 @@ TEST(EndToEnd, FloppyInstallationIn16ColoursConvertsThePictures) {
         EXPECT_TRUE(out.pixels == source.pixels) << name;
         ++pictures;
     }
-    EXPECT_EQ(pictures, 38);
+    EXPECT_EQ(pictures, 43);  // 19 stereograms, their 19 second pictures, 5 menus
     make_folders(t.root + "/EMPTY");
     expect_title_runs(t, "C:\\VANTA.3D", t.root + "/EMPTY", home + "/bitmap16", home + "/ograms16");
 }

@@ -74,10 +74,11 @@ TEST(Manifest, PackedNamesAndTheListsShape) {
         packed_name(path.c_str(), name, sizeof name);
         EXPECT_EQ(std::string(name), packed);
     }
-    // Disc by disc, by type, as the floppy list is given, with the main menu's song on disc 5.
+    // Disc by disc, by type, as the floppy list is given, with the main menu's song and the second
+    // pictures the classic list lacked on disc 5.
     const std::map<int, std::string> by_disc = {{1, "C5 Q21 W17"}, {2, "C4 Q2 S1 U8 V4 W1"},
                                                 {3, "B5 G10 S7 U1 V32 W1"}, {4, "G1 Q2 S10 V1 W1"},
-                                                {5, "C3 G1"}, {6, "C4 G2 Q3 S1 V1 W8"}};
+                                                {5, "C3 G6 V5"}, {6, "C4 G2 Q3 S1 V1 W8"}};
     int last_disc = 1;
     for (int disc = 1; disc <= FLOPPY_DISCS; ++disc) {
         std::map<char, int> counts;

@@ -101,7 +101,6 @@ TEST(DiscPictures, TilesLieOnTheHotRegions) {
 TEST(DiscPictures, StereogramsAndSecondPicturesDecode) {
     std::vector<IndexEntry> entries = read_gallery_index();
     ASSERT_GE(entries.size(), 19u);
-    int seconds = 0;
     for (const IndexEntry& e : entries) {
         SCOPED_TRACE(e.stem);
         DecodedGif g = decode_gif_file(disc_file("ograms/" + e.stem + ".gif"));
@@ -109,16 +108,14 @@ TEST(DiscPictures, StereogramsAndSecondPicturesDecode) {
         EXPECT_EQ(g.width, 640);
         EXPECT_EQ(g.height, 446);
         expect_sixteen_colour_picture(disc_file("ograms16/" + e.stem + ".gif"), disc_file("ograms16/" + e.stem + ".pal"), 640, 446);
-        if (file_exists(disc_file("ggrams/" + e.stem + ".gif"))) {
-            ++seconds;
-            DecodedGif s = decode_gif_file(disc_file("ggrams/" + e.stem + ".gif"));
-            ASSERT_EQ(s.result, 0);
-            EXPECT_EQ(s.width, 640);
-            EXPECT_EQ(s.height, 446);
-            expect_sixteen_colour_picture(disc_file("ggrams16/" + e.stem + ".gif"), disc_file("ggrams16/" + e.stem + ".pal"), 640, 446);
-        }
+        // Every entry has its second picture in both modes, so the eyes work everywhere.
+        ASSERT_TRUE(file_exists(disc_file("ggrams/" + e.stem + ".gif")));
+        DecodedGif s = decode_gif_file(disc_file("ggrams/" + e.stem + ".gif"));
+        ASSERT_EQ(s.result, 0);
+        EXPECT_EQ(s.width, 640);
+        EXPECT_EQ(s.height, 446);
+        expect_sixteen_colour_picture(disc_file("ggrams16/" + e.stem + ".gif"), disc_file("ggrams16/" + e.stem + ".pal"), 640, 446);
     }
-    EXPECT_GE(seconds, 14);
 }
 
 TEST(DiscPictures, IndexNamesTheManifestsPicturesWithKinds) {
@@ -137,9 +134,6 @@ TEST(DiscPictures, IndexNamesTheManifestsPicturesWithKinds) {
                              "going_fr", "let_batt", "let_ther", "pour_the", "pretty", "skeletal", "snacks", "stradiva",
                              "symphony", "time_for"})
         EXPECT_TRUE(stems.count(stem)) << stem;
-    for (const char* stem : {"a_cats_d", "cocktail", "digital", "drive", "egyptian", "fighter", "first_st", "let_batt",
-                             "let_ther", "pour_the", "pretty", "skeletal", "stradiva", "time_for"})
-        EXPECT_TRUE(file_exists(disc_file(std::string("ggrams/") + stem + ".gif"))) << stem;
     EXPECT_GE(floaters, 3);
     EXPECT_GE(borders, 3);
     std::vector<uint8_t> text = file_bytes(disc_file("ograms/gramindx.txt"));
