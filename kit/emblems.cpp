@@ -110,36 +110,27 @@ void help_emblem(DepthScene& s, float w, float h) {
     add_relief(s, q, 30, 10, PROFILE_ROUND, r * 0.1f, hex(0xffffff));
 }
 
-void rocket_emblem(DepthScene& s, float w, float h) {
-    float cx = w / 2, cy = h / 2, L = h * 0.46f;
-    std::vector<Pt> body;
-    for (int i = 0; i <= 24; ++i) {
-        float t = i / 24.f, y = -L + 2 * L * t, wd = L * 0.26f * std::sqrt(std::sin(std::min(1.f, t * 1.25f) * kPi * 0.5f + 0.0001f)) * (t < 0.8f ? 1 : 1 - (t - 0.8f) * 1.5f);
-        body.push_back(Pt{cx + wd, cy + y});
-    }
-    for (int i = 24; i >= 0; --i) {
-        float t = i / 24.f, y = -L + 2 * L * t, wd = L * 0.26f * std::sqrt(std::sin(std::min(1.f, t * 1.25f) * kPi * 0.5f + 0.0001f)) * (t < 0.8f ? 1 : 1 - (t - 0.8f) * 1.5f);
-        body.push_back(Pt{cx - wd, cy + y});
-    }
-    add_relief(s, m(s, sdf_polygon({{cx - L * 0.5f, cy + L * 0.85f}, {cx - L * 0.2f, cy + L * 0.2f}, {cx + L * 0.2f, cy + L * 0.2f}, {cx + L * 0.5f, cy + L * 0.85f}})),
-               10, 16, PROFILE_ROUND, 4, hex(0xe03a3a));
-    add_relief(s, m(s, sdf_polygon(body)), 12, 30, PROFILE_DOME, 0, hex(0xeeeeee));
-    add_sphere(s, cx, cy - L * 0.2f, L * 0.12f, 30, 12, hex(0x4fb3ff));
-    add_relief(s, m(s, sdf_polygon({{cx - L * 0.15f, cy + L * 0.9f}, {cx + L * 0.15f, cy + L * 0.9f}, {cx, cy + L * 1.15f}})), 6, 8, PROFILE_DOME, 0,
-               hex(0xffb020));
+// Shape Seeker: a magnifying glass finding the star hidden under it.
+void seeker_emblem(DepthScene& s, float w, float h) {
+    const float r = h * 0.3f, cx = w / 2 - r * 0.35f, cy = h / 2 - r * 0.3f;
+    add_relief(s, m(s, sdf_polygon(star_points(cx, cy, r * 0.72f, r * 0.3f, 5))), 8, 14, PROFILE_RIDGE, 0, hex(0xffd060));
+    add_rod(s, Pt{cx + r * 0.8f, cy + r * 0.8f}, Pt{cx + r * 1.75f, cy + r * 1.75f}, r * 0.17f, 20, 16, hex(0x7a4a24));
+    add_torus(s, cx, cy, r, r, r * 0.16f, 22, 18, hex(0xd9b050));
 }
 
-void maze_emblem(DepthScene& s, float w, float h) {
-    float side = h * 0.84f, x0 = w / 2 - side / 2, y0 = h / 2 - side / 2, c = side / 6;
-    add_relief(s, m(s, sdf_round_box(x0, y0, x0 + side, y0 + side, 3)), 8, 4, PROFILE_FLAT, 0, hex(0x2a5a3a));
-    const char* rows[7] = {"#######", "#..#..#", "##.#.##", "#..#..#", "#.##.##", "#.....#", "###.###"};
-    (void)rows;
-    std::vector<std::pair<Pt, Pt>> walls = {
-        {{0, 0}, {6, 0}}, {{0, 0}, {0, 6}}, {{6, 0}, {6, 6}}, {{0, 6}, {2.5f, 6}}, {{3.5f, 6}, {6, 6}}, {{2, 0}, {2, 2}},
-        {{4, 1}, {4, 4}}, {{1, 2}, {3, 2}}, {{2, 4}, {2, 6}}, {{4, 4}, {6, 4}}, {{0, 3}, {1, 3}}, {{5, 2}, {6, 2}}};
-    for (auto& wl : walls)
-        add_rod(s, Pt{x0 + wl.first.x * c, y0 + wl.first.y * c}, Pt{x0 + wl.second.x * c, y0 + wl.second.y * c}, c * 0.2f, 12, 18, hex(0x9be27a));
-    add_sphere(s, x0 + 3 * c, y0 + 5.2f * c, c * 0.32f, 14, 14, hex(0xffd23a));
+// Depth Ladder: three plateaus climbing towards the viewer, numbered from the nearest.
+void ladder_emblem(DepthScene& s, float w, float h) {
+    const float r = std::min(h * 0.27f, w / 4.6f), dx = std::min(r * 1.9f, (w - 2.2f * r) / 2);
+    TextStyle st;
+    st.font = font_open(font_path("DejaVuSans-Bold.ttf"));
+    st.size = r * 1.2f;
+    const Rgb colours[3] = {hex(0x3cc49a), hex(0xf0b840), hex(0xf06a58)};
+    for (int k = 0; k < 3; ++k) {
+        const float cx = w / 2 + (k - 1) * dx, cy = h / 2 + (1 - k) * r * 0.8f, height = 10 + 12 * k;
+        add_relief(s, m(s, sdf_ellipse(cx, cy, r, r * 0.86f)), 6, height, PROFILE_ROUND, r * 0.18f, colours[k]);
+        add_text(s, st, std::to_string(3 - k), cx, cy + text_ascent(st) / 2, 6 + height, 6, PROFILE_ROUND, 1,
+                 hex(0xffffff));
+    }
 }
 
 void puzzle_emblem(DepthScene& s, float w, float h) {
@@ -187,8 +178,8 @@ Model model_named(const std::string& name) {
     if (name == "palette") return palette_emblem;
     if (name == "gears") return gear_emblem;
     if (name == "help") return help_emblem;
-    if (name == "rocket") return rocket_emblem;
-    if (name == "maze") return maze_emblem;
+    if (name == "seeker") return seeker_emblem;
+    if (name == "ladder") return ladder_emblem;
     if (name == "puzzle") return puzzle_emblem;
     if (name == "level1") return [](DepthScene& s, float w, float h) { numeral_emblem(s, w, h, "1", hex(0x4cc94c)); };
     if (name == "level5") return [](DepthScene& s, float w, float h) { numeral_emblem(s, w, h, "5", hex(0xf0a020)); };

@@ -250,12 +250,12 @@ MenuPicture main_menu() {
 MenuPicture game_menu() {
     Image base = backdrop(hex(0x0a2418), hex(0x123a2a), 21);
     heading(base, "Games", 92);
-    const char* decor[5] = {"rocket", "puzzle", "maze", "puzzle", "rocket"};
+    const char* decor[5] = {"seeker", "puzzle", "ladder", "puzzle", "seeker"};
     for (int k = 0; k < 5; ++k) draw_emblem(base, decor[k], 40 + k * 120, 172, 120 + k * 120, 252);
     subheading(base, "Play a game, or put a stereogram back together", 150);
     std::vector<Tile> tiles = {
-        {{23, 280, 208, 402}, "Shape Seeker", "rocket", hex(0x2b6fd6), hex(0x123a80)},
-        {{227, 280, 412, 402}, "Depth Ladder", "maze", hex(0x2bb35a), hex(0x105a28)},
+        {{23, 280, 208, 402}, "Shape Seeker", "seeker", hex(0x2b6fd6), hex(0x123a80)},
+        {{227, 280, 412, 402}, "Depth Ladder", "ladder", hex(0x2bb35a), hex(0x105a28)},
         {{431, 280, 616, 402}, "Jigsaw", "puzzle", hex(0xe0702b), hex(0x8a3008)},
     };
     return tiles_menu("gamemenu", base, tiles, "Back", "back");

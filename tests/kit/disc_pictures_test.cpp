@@ -164,3 +164,29 @@ TEST(DiscPictures, ScreenLoadersShowEveryPicture) {
     }
     host_stop();
 }
+
+// The game menu's tiles show the games' own pictures: Shape Seeker's gold star under a glass,
+// Depth Ladder's plateaus with the nearest in the red of its title picture; nothing of the
+// rocket and maze drawn there before (the maze's light green walls).
+TEST(DiscPictures, TheGameTilesShowTheirGames) {
+    DecodedGif g = decode_gif_file(disc_file("bitmaps/gamemenu.gif"));
+    ASSERT_EQ(g.result, 0);
+    struct Count {
+        int gold = 0, red = 0, maze_green = 0;
+    };
+    auto count = [&](const RegionBox& r) {
+        Count c;
+        for (int y = r.y1 + 4; y < r.y2 - 30; ++y)  // above the label
+            for (int x = r.x1 + 4; x < r.x2 - 3; ++x) {
+                const int red = pixel_rgb(g, x, y, 0), green = pixel_rgb(g, x, y, 1), blue = pixel_rgb(g, x, y, 2);
+                c.gold += red > 180 && green > 130 && blue < 100;
+                c.red += red > 170 && green < 120 && blue < 110;
+                c.maze_green += green > 190 && red > 120 && red < 190 && blue < 150;
+            }
+        return c;
+    };
+    const Count seeker = count(kGameRegions[0]), ladder = count(kGameRegions[1]);
+    EXPECT_GE(seeker.gold, 150);
+    EXPECT_GE(ladder.red, 300);
+    EXPECT_LT(ladder.maze_green, 50);
+}
