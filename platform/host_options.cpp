@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/printer_cups.h"
 
 #ifndef VTP_VERSION
 #define VTP_VERSION "0"
@@ -32,7 +33,8 @@ void print_help(const char* program) {
         "  --shots=DIR       where the script's shot command writes PNG files\n"
         "  --scale=N         window scale (default 2)\n"
         "  --lpt1=SINK, --lpt2=SINK, --lpt3=SINK\n"
-        "                    printer port sinks: a file name, or |COMMAND\n"
+        "                    printer port sinks: a file name, |COMMAND, or cups:QUEUE\n"
+        "  --list-printers   the CUPS queues a port can print to, then end\n"
         "  --no-sound        music plays nowhere\n"
         "  --disk-free=X:BYTES  drive X takes at most BYTES more (tests: a full disk)\n"
         "  --colours=16|256  the display for this run, whatever vantapol.cfg says\n"
@@ -98,12 +100,18 @@ int host_parse_options(int* argc, char** argv, HostOptions* options, const char*
                 std::fprintf(stderr, "%s: --scale wants 1..16\n", program_name);
                 return -1;
             }
-        } else if (take_value(a, "--lpt1", &v)) {
-            options->lpt[0] = v;
-        } else if (take_value(a, "--lpt2", &v)) {
-            options->lpt[1] = v;
-        } else if (take_value(a, "--lpt3", &v)) {
-            options->lpt[2] = v;
+        } else if (a[2] == 'l' && a[3] == 'p' && a[4] == 't' && a[5] >= '1' && a[5] <= '3' && a[6] == '=') {
+            v = a + 7;
+            const char* queue = cups_queue_of(v);
+            if (queue && !cups_queue_name_ok(queue)) {
+                std::fprintf(stderr, "%s: '%s' is not a CUPS queue name (letters, digits, _ . + -)\n", program_name,
+                             queue);
+                return -1;
+            }
+            options->lpt[a[5] - '1'] = v;
+        } else if (!std::strcmp(a, "--list-printers")) {
+            cups_list_printers();
+            return 0;
         } else if (take_value(a, "--disk-free", &v)) {
             char* end = nullptr;
             long long bytes = v.size() >= 3 && v[1] == ':' ? std::strtoll(v.c_str() + 2, &end, 10) : -1;

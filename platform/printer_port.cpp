@@ -20,6 +20,7 @@
 
 #include "platform/dos_setup.h"
 #include "platform/host.h"
+#include "platform/printer_cups.h"
 
 extern char** environ;
 
@@ -42,6 +43,7 @@ struct Port {
     FILE* file = nullptr;
     std::string sink_name;  // for the messages on stderr
     std::string file_path, temp_path;  // the default sink writes temp_path, renamed to a new print-N
+    std::string destination;  // where the last job went: a host path or "|COMMAND"; empty when it failed
     long start_size = 0;    // an appended file's size before the job, kept when the job fails
     bool made_file = false;    // the named file did not exist before the job: a failed job removes it
     bool made_folder = false;  // nor did the default sink's folder
@@ -140,9 +142,11 @@ FILE* open_new_job_file(const std::string& folder, std::string* temp) {
 }
 
 // A complete job file takes the next free print-N name; link never replaces an existing one.
-bool name_job_file(const std::string& temp, const std::string& folder, const std::string& extension) {
+bool name_job_file(const std::string& temp, const std::string& folder, const std::string& extension,
+                   std::string* named) {
     for (int n = highest_job_number(folder) + 1; n < 1000000000; ++n) {
         std::string path = folder + "/print-" + std::to_string(n) + extension;
+        *named = path;
         if (link(temp.c_str(), path.c_str()) == 0) {
             unlink(temp.c_str());
             return true;
@@ -228,6 +232,11 @@ void open_sink(Port& p, int port) {
     p.temp_path.clear();
     if (!sink.empty() && sink[0] == '|') {
         open_pipe(p, port, sink.substr(1));
+        p.destination = sink;
+    } else if (cups_queue_of(sink)) {
+        const std::string command = cups_print_command(cups_queue_of(sink), p.extension == ".ps");
+        open_pipe(p, port, command);
+        p.destination = "|" + command;
     } else if (!sink.empty()) {
         // Each job appended; opened without waiting, so a FIFO with no reader fails at once.
         // Made new only with O_EXCL, so that the port knows the file is its own to remove.
@@ -253,7 +262,7 @@ void open_sink(Port& p, int port) {
             p.made_inode = st.st_ino;
         }
         open_file(p, port, f, sink);
-        if (p.kind == SINK_FILE) p.file_path = sink;
+        if (p.kind == SINK_FILE) p.file_path = p.destination = sink;
     } else {
         std::string folder = dos_printer_folder(&p.made_folder);
         if (folder.empty()) {
@@ -284,7 +293,7 @@ void close_file(Port& p, int port) {
     if (fclose(p.file) != 0) ok = false;
     p.file = nullptr;
     if (!p.temp_path.empty()) {
-        if (!ok || !name_job_file(p.temp_path, p.file_path, p.extension)) {
+        if (!ok || !name_job_file(p.temp_path, p.file_path, p.extension, &p.destination)) {
             unlink(p.temp_path.c_str());
             ok = false;
         }
@@ -297,6 +306,7 @@ void close_file(Port& p, int port) {
             unlink(p.file_path.c_str());
     }
     p.made_file = p.made_folder = false;
+    if (!ok) p.destination.clear();
     if (!ok && p.kind == SINK_FILE) fprintf(stderr, "LPT%d (%s): the job could not be written whole\n", port + 1, p.sink_name.c_str());
 }
 
@@ -395,16 +405,22 @@ void lpt_begin_job(int port, const char* file_extension) {
     if (!valid(port)) return;
     lpt_end_job(port);
     reap_finished();
+    g_ports[port].destination.clear();
     g_ports[port].extension = file_extension ? file_extension : ".prn";
 }
 
-void lpt_end_job(int port) {
-    if (!valid(port)) return;
+int lpt_end_job(int port) {
+    if (!valid(port)) return 0;
     Port& p = g_ports[port];
     if (p.file) close_file(p, port);
     if (p.fd >= 0) close_pipe(p, port);
+    if (p.kind == SINK_FAILED) p.destination.clear();
+    const bool failed = p.kind != SINK_CLOSED && p.destination.empty();
     p.kind = SINK_CLOSED;
+    return failed ? 0 : 1;
 }
+
+const char* lpt_job_destination(int port) { return valid(port) ? g_ports[port].destination.c_str() : ""; }
 
 int lpt_send_byte(int port, int byte) {
     if (!valid(port)) return STATUS_TIME_OUT | STATUS_IO_ERROR;

@@ -9,10 +9,14 @@ int lpt_send_byte(int port, int byte);  // port 0..2; returns the status after t
 int lpt_status(int port);
 // A job is one press of "Print": its sink is opened at the first byte and closed here.
 void lpt_begin_job(int port, const char* file_extension);  // ".prn" or ".ps" for the default sink
-void lpt_end_job(int port);
+// 0 when the job's bytes could not all be handed on (the sink failed).
+int lpt_end_job(int port);
+// Where the port's last job went: the host file it was written to, or "|COMMAND"; empty when
+// the job sent nothing or its sink failed. Kept until the next job begins.
+const char* lpt_job_destination(int port);
 
 // A sink for the port in place of its --lptN option, from the next job on (tests, benchmarks):
-// a host file name, "|COMMAND", or "" for a new file per job; nullptr goes back to the option.
+// a host file name, "|COMMAND", "cups:QUEUE", or "" for a new file per job; nullptr goes back to the option.
 void lpt_set_sink(int port, const char* sink);
 
 // At the title's end: every job ended, and a printer command still running is given a bounded

@@ -75,6 +75,8 @@ void finish_aborted_page(long samples, bool colour) {
 }  // namespace
 
 void print_postscript() {
+    // A spooler knows PostScript by its first bytes; to the interpreter the line is a comment.
+    if (g_print_job.page == 0) printer_send_string("%!PS-Adobe-3.0\r\n");
     const bool colour = g_settings.colour == 1;
     const int dpi = g_settings.dpi < 0 ? 0 : g_settings.dpi > 3 ? 3 : g_settings.dpi;
     char program[1200];

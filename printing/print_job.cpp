@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "platform/printer_port.h"
 #include "printing/print_drivers.h"
+#include "core/run_log.h"
 #include "core/settings.h"
 
 namespace {
@@ -17,7 +19,26 @@ void no_keys_waiting() {}
 
 void white_pixel(void*, int, int, int* red, int* green, int* blue) { *red = *green = *blue = 255; }
 
-const char kHalfPageNotAvailable[] = "Half page is not available for this printer.";
+// The status line holds two lines of 34 characters; a longer place keeps its end.
+void show_destination(const char* destination) {
+    std::string where = destination[0] == '|' ? std::string(destination + 1) : std::string(destination);
+    if (destination[0] != '|') {
+        const size_t slash = where.rfind('/');
+        if (slash != std::string::npos) where = where.substr(slash + 1);
+    }
+    if (where.size() > 56) where = "..." + where.substr(where.size() - 53);
+    print_status(("Sent to " + where).c_str());
+}
+
+// A job ends by saying where it went, in the status line and the log.
+void report_job_end(int port, int handed_on) {
+    const char* where = lpt_job_destination(port);
+    if (*where) log_message("print job to %s%s\n", where, g_print_job.abort ? " (aborted)" : "");
+    else if (!handed_on) log_message("print job: the printer's sink failed\n");
+    if (g_print_job.abort) return;
+    if (*where) show_destination(where);
+    else if (!handed_on) print_status("Printing failed: see the printer's messages.");
+}
 
 void run_full_page_driver(int printer) {
     switch (printer) {
@@ -95,6 +116,8 @@ void normalise_print_settings() {
     s.printer = std::clamp(s.printer, (int)PRINTER_DOTMATRIX, (int)PRINTER_PAINTJET);
     s.dpi = std::clamp(s.dpi, 0, s.printer == PRINTER_STYLUS ? 2 : 3);
     s.pages = std::clamp(s.pages, 1, 4);
+    // No half-page form on these: "1/2", the default, prints the full page rather than nothing.
+    if (s.pages == 1 && s.printer != PRINTER_DOTMATRIX && s.printer != PRINTER_LASERJET) s.pages = 2;
     s.feed_auto = std::clamp(s.feed_auto, 0, 1);
     s.colour = std::clamp(s.colour, 0, 1);
     s.paper = std::clamp(s.paper, 0, 1);
@@ -135,11 +158,6 @@ void run_corrected_job() {
     // otherwise abort the first page at once.
     if (job.front.flush_keys) job.front.flush_keys();
     print_status("printing...");
-    if (s.pages == 1 && s.printer != PRINTER_DOTMATRIX && s.printer != PRINTER_LASERJET) {
-        // No half-page form for this printer: say so rather than leave "printing..." standing.
-        print_status(kHalfPageNotAvailable);
-        return;
-    }
     lpt_begin_job(s.lpt, s.printer == PRINTER_POSTSCRIPT ? ".ps" : ".prn");
     if (s.pages == 1) {
         if (s.feed_auto == 0) {
@@ -165,7 +183,7 @@ void run_corrected_job() {
             if (job.abort) break;
         }
     }
-    lpt_end_job(s.lpt);
+    report_job_end(s.lpt, lpt_end_job(s.lpt));
 }
 
 }  // namespace

@@ -136,7 +136,7 @@ TEST(GalleryPrint, AnEscPressedBeforePrintDoesNotAbortTheJob) {
     script += kLeaveTitle;
     const RunResult r = t.run(script, {"--lpt1=" + sink});
     EXPECT_EQ(r.status, 0) << r.err;
-    const std::string done = "Page complete.";
+    const std::string done = "Sent to lpt1.prn";  // each job complete, and where it went
     EXPECT_TRUE(shows_text(t.shot("first"), done, 320 - 4 * int(done.size()), 352, kBlack, kLight));
     EXPECT_TRUE(shows_text(t.shot("second"), done, 320 - 4 * int(done.size()), 352, kBlack, kLight));
     const std::string bytes = read_bytes(sink);

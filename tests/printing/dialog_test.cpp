@@ -125,7 +125,7 @@ TEST_F(PrintDialog, StylusShowsThreeResolutionsAndThePaintJetNone) {
             EXPECT_EQ(button_state(200, 179), DARK);  // DPI 2: 720
             EXPECT_EQ(gfx_get_pixel(L + 243, T + 188), LIGHT);
         } else {
-            EXPECT_EQ(button_state(116, 179), DARK);  // pages "1/2" where the others have DPI
+            EXPECT_EQ(button_state(158, 179), DARK);  // pages "1" (its "1/2" prints the full page)
             EXPECT_EQ(button_state(116, 203), DARK);  // colour "No"
             EXPECT_EQ(gfx_get_pixel(L + 117, T + 236), LIGHT);
         }
@@ -163,7 +163,7 @@ TEST_F(PrintDialog, PrintSendsTheJobAndTheDialogStaysOpen) {
     const PixelSource source = source_of(picture);
     print_dialog(source.context, source.pixel, L, T);
     lpt_set_sink(0, nullptr);
-    EXPECT_TRUE(status_reads("Page complete."));
+    EXPECT_TRUE(status_reads(("Sent to " + path.substr(path.rfind('/') + 1)).c_str()));
     EXPECT_EQ(button_state(25, 249), WHITE);  // Print raised again
     const std::vector<uint8_t> once = print_page(print_laserjet_full, picture, {PRINTER_LASERJET, 0, 2});
     std::vector<uint8_t> twice = once;
@@ -198,24 +198,35 @@ TEST_F(PrintDialog, EscWhileThePrinterIsBusyAbortsAndTheDialogWaitsOn) {
     EXPECT_TRUE(std::equal(got.begin(), got.end(), page.begin()));
 }
 
-TEST_F(PrintDialog, HalfPageWithoutAHalfPageFormSaysSoInsideTheStatusFrame) {
+// The default "1/2" with PostScript prints the page; a destination too long for one line of
+// the status is set in two.
+TEST_F(PrintDialog, ALongDestinationIsSetInTwoLinesInsideTheStatusFrame) {
+    const std::string folder = temp_path("long-name");
+    ASSERT_EQ(std::system(("mkdir -p " + folder).c_str()), 0);
+    const std::string sink = folder + "/a file with a long name here.ps";
+    lpt_set_sink(0, sink.c_str());
     start_screen(kPrint + "wait 2000\n" + kCancel);
     settings_defaults();
     g_settings.printer = PRINTER_POSTSCRIPT;
     g_settings.pages = 1;
+    g_settings.feed_auto = 1;
     print_dialog(nullptr, nullptr, L, T);
+    lpt_set_sink(0, nullptr);
+    EXPECT_EQ(text_of(read_host_file(sink)).rfind("%!PS-Adobe-3.0\r\n", 0), 0u);
+    std::system(("rm -rf " + folder).c_str());
     const std::vector<uint8_t> after = grab(L, T, L + 300, T + 300);
     // Two lines in a taller frame, each with two rows of light grey above and below it.
     EXPECT_TRUE(drawn_as(L + 11, T + 273, L + 289, T + 294, [] {
         set_pen(PEN_REPLACE, BLACK);
-        draw_text("Half page is not available", L + 150 - 4 * 26, T + 275);
-        draw_text("for this printer.", L + 150 - 4 * 17, T + 285);
+        draw_text("Sent to a file with", L + 150 - 4 * 19, T + 275);
+        draw_text("a long name here.ps", L + 150 - 4 * 19, T + 285);
     }));
     EXPECT_EQ(gfx_get_pixel(L + 150, T + 271), DARK);  // the frame's upper edge
     EXPECT_EQ(gfx_get_pixel(L + 150, T + 296), WHITE);  // and its lower
     // Everything else is the dialog as it was drawn: nothing spilt over its frame or edges.
     set_pen(PEN_REPLACE, BACKDROP);
     clear_screen();
+    g_settings.pages = 2;  // as the dialog showed the default "1/2"
     draw_print_dialog();
     std::vector<uint8_t> fresh = grab(L, T, L + 300, T + 300);
     std::vector<uint8_t> seen = after;

@@ -14,6 +14,12 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
+// The job's last words name the file print_job writes.
+std::string sent_to_job_file() {
+    const std::string path = temp_path("job.prn");
+    return "Sent to " + path.substr(path.rfind('/') + 1);
+}
+
 Strings prompts_and_ends(const Strings& statuses) {
     Strings out;
     for (const std::string& s : statuses)
@@ -29,6 +35,7 @@ TEST(PrintJob, ManualFeedPosterPromptsBeforeEveryPage) {
         want.push_back("<click>");
         want.push_back("Page complete.");
     }
+    want.push_back(sent_to_job_file());
     EXPECT_EQ(prompts_and_ends(g_recorded.statuses), want);
 }
 
@@ -42,18 +49,22 @@ TEST(PrintJob, AutomaticFeedPosterRunsWithoutPrompts) {
 TEST(PrintJob, FullAndHalfPagePrompts) {
     print_job(marked_picture(), {PRINTER_LASERJET, 0, 2, 0, 0, 0});
     EXPECT_EQ(prompts_and_ends(g_recorded.statuses),
-              (Strings{"printing...", "Click to start page #1...", "<click>", "Page complete."}));
+              (Strings{"printing...", "Click to start page #1...", "<click>", "Page complete.", sent_to_job_file()}));
     print_job(marked_picture(), {PRINTER_LASERJET, 0, 1, 0, 0, 0});
     EXPECT_EQ(prompts_and_ends(g_recorded.statuses),
-              (Strings{"printing...", "Click to start printing...", "<click>", "Page complete."}));
+              (Strings{"printing...", "Click to start printing...", "<click>", "Page complete.", sent_to_job_file()}));
 }
 
-TEST(PrintJob, NoHalfPageForTheOtherPrinters) {
+TEST(PrintJob, HalfPageOnThePrintersWithoutOnePrintsTheFullPage) {
     for (int printer : {PRINTER_STYLUS, PRINTER_POSTSCRIPT, PRINTER_PAINTJET}) {
-        const std::vector<uint8_t> bytes = print_job(marked_picture(), {printer, 0, 1, 0, 0, 0});
-        EXPECT_TRUE(bytes.empty());
-        EXPECT_EQ(g_recorded.clicks, 0);  // no paper asked for when nothing will print
-        EXPECT_EQ(g_recorded.statuses, (Strings{"printing...", "Half page is not available for this printer."}));
+        const TestPicture picture = marked_picture();
+        const std::vector<uint8_t> full = print_job(picture, {printer, 0, 2, 0, 0, 0});
+        const std::vector<uint8_t> half = print_job(picture, {printer, 0, 1, 0, 0, 0});
+        EXPECT_FALSE(half.empty()) << printer;
+        EXPECT_EQ(half, full) << printer;
+        EXPECT_EQ(prompts_and_ends(g_recorded.statuses),
+                  (Strings{"printing...", "Click to start page #1...", "<click>", "Page complete.", sent_to_job_file()}));
+        EXPECT_EQ(g_settings.pages, 1);  // the setting itself stays as it was
     }
 }
 

@@ -92,7 +92,7 @@ TEST(PrinterPort, PostScriptJobGetsItsExtensionThroughPrint) {
     g_print_job.front = recording_front_end();
     run_print_job();
     const std::string ps = text_of(read_host_file(base + "/printer/print-1.ps"));
-    EXPECT_EQ(ps.substr(0, 19), "/screensize 0 def\r\n");
+    EXPECT_EQ(ps.substr(0, 35), "%!PS-Adobe-3.0\r\n/screensize 0 def\r\n");
     EXPECT_EQ(ps.substr(ps.size() - 12), "\r\nshowpage\r\n");
     std::system(("rm -rf " + base).c_str());
 }
@@ -280,3 +280,62 @@ TEST(PrinterPort, ACommandsBackgroundChildDoesNotOutliveItsJob) {
 }
 
 }  // namespace
+
+namespace {
+
+// An lp of our own first on PATH: its arguments, then the job it was given.
+std::string fake_lp_folder() {
+    const std::string folder = make_temp_folder("fake-lp");
+    std::ofstream(folder + "/lp") << "#!/bin/sh\necho \"$@\" > \"$(dirname \"$0\")/args\"\ncat > \"$(dirname \"$0\")/job\"\n";
+    chmod((folder + "/lp").c_str(), 0755);
+    return folder;
+}
+
+}  // namespace
+
+// A CUPS queue takes PostScript as PostScript and the printer languages raw, and the status
+// line names the command.
+TEST(PrinterPort, CupsQueueSinkRunsLp) {
+    const std::string folder = fake_lp_folder();
+    const std::string old_path = getenv("PATH") ? getenv("PATH") : "";
+    setenv("PATH", (folder + ":" + old_path).c_str(), 1);
+    const TestPicture picture = marked_picture();
+    const struct {
+        int printer;
+        const char* args;
+    } cases[] = {{PRINTER_POSTSCRIPT, "-d Office_2\n"}, {PRINTER_LASERJET, "-d Office_2 -o raw\n"}};
+    for (const auto& c : cases) {
+        lpt_set_sink(0, "cups:Office_2");
+        apply({c.printer, 0, 2});
+        g_print_job.source = source_of(picture);
+        g_print_job.front = recording_front_end();
+        run_print_job();
+        lpt_set_sink(0, nullptr);
+        EXPECT_EQ(text_of(read_host_file(folder + "/args")), c.args);
+        std::string want = std::string("Sent to lp ") + c.args;
+        want.pop_back();
+        EXPECT_EQ(g_recorded.statuses.back(), want);
+        EXPECT_EQ(read_host_file(folder + "/job"),
+                  print_page(c.printer == PRINTER_POSTSCRIPT ? print_postscript : print_laserjet_full, picture,
+                             {c.printer, 0, 2}));
+    }
+    setenv("PATH", old_path.c_str(), 1);
+    std::system(("rm -rf " + folder).c_str());
+}
+
+TEST(PrinterPort, CupsQueueNamesTheShellCouldReadAreRefused) {
+    for (const char* bad : {"--lpt1=cups:", "--lpt2=cups:a b", "--lpt3=cups:x;rm", "--lpt1=cups:$(id)", "--lpt1=cups:a/b"}) {
+        char program[] = "vantapol";
+        std::string arg = bad;
+        char* argv[] = {program, &arg[0], nullptr};
+        int argc = 2;
+        HostOptions o;
+        EXPECT_EQ(host_parse_options(&argc, argv, &o, "vantapol"), -1) << bad;
+    }
+    char program[] = "vantapol", good[] = "--lpt2=cups:PDF-1.x+y_z";
+    char* argv[] = {program, good, nullptr};
+    int argc = 2;
+    HostOptions o;
+    EXPECT_EQ(host_parse_options(&argc, argv, &o, "vantapol"), 1);
+    EXPECT_EQ(o.lpt[1], "cups:PDF-1.x+y_z");
+}

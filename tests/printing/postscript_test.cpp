@@ -29,7 +29,7 @@ std::string samples_of(const std::string& ps) {
 TEST(PostScript, GreyProgramHeaderAtSeventyFive) {
     const std::string ps = postscript(marked_picture(), 0, 0);
     const std::string head =
-        "/screensize 0 def\r\n/width 640 def\r\n/height 446 def\r\n/pixwidth 615.384615 def\r\n"
+        "%!PS-Adobe-3.0\r\n/screensize 0 def\r\n/width 640 def\r\n/height 446 def\r\n/pixwidth 615.384615 def\r\n"
         "/pixheight 428.846154 def\r\n/picstr width string def\r\n";
     EXPECT_EQ(ps.substr(0, head.size()), head);
     EXPECT_NE(ps.find("\r\n20 20 moveto (VantaPolis) show\r\n"), std::string::npos);
@@ -106,10 +106,23 @@ TEST(PostScript, AMidGreyPageIsOneGreyThroughTheCurve) {
 TEST(PostScript, EveryPosterPageCarriesTheWholeProgram) {
     const std::string first = postscript(marked_picture(), 0, 0, 3, 0);
     const std::string last = postscript(marked_picture(), 0, 0, 3, 3);
-    const size_t program = first.find("dopic\r\n") + 7;
+    const size_t program = last.find("dopic\r\n") + 7;
     ASSERT_GT(program, 7u);
-    EXPECT_EQ(first.substr(0, program), last.substr(0, program));
+    // The job's first page alone begins with the line that tells a spooler what it is.
+    const std::string header = "%!PS-Adobe-3.0\r\n";
+    EXPECT_EQ(first.substr(0, header.size() + program), header + last.substr(0, program));
+    EXPECT_EQ(last.find("%!"), std::string::npos);
     EXPECT_NE(samples_of(first), samples_of(last));  // different tiles
+}
+
+TEST(PostScript, APosterJobBeginsWithOneHeaderLine) {
+    const std::vector<uint8_t> bytes = print_job(marked_picture(), {PRINTER_POSTSCRIPT, 3, 3, 0});
+    const std::string job = text_of(bytes);
+    EXPECT_EQ(job.rfind("%!PS-Adobe-3.0\r\n/screensize 0 def\r\n", 0), 0u);
+    EXPECT_EQ(job.find("%!", 1), std::string::npos);
+    size_t pages = 0;
+    for (size_t at = job.find("showpage"); at != std::string::npos; at = job.find("showpage", at + 1)) ++pages;
+    EXPECT_EQ(pages, 4u);
 }
 
 // --- Ghostscript ---
@@ -235,7 +248,7 @@ TEST(PostScript, AnAbortedJobLeavesTheNextOneInTheSameFileReadable) {
         const size_t aborted_size = read_host_file(path).size();
         g_print_job.front = recording_front_end();
         run_print_job();
-        EXPECT_EQ(g_recorded.statuses.back(), "Page complete.");
+        EXPECT_EQ(g_recorded.statuses.back(), "Sent to " + path.substr(path.rfind('/') + 1));
         lpt_set_sink(0, nullptr);
         const std::string both = text_of(read_host_file(path));
         std::remove(path.c_str());
