@@ -52,6 +52,27 @@ TEST(PackedFile, RoundTripsWithProgressInStepsOfTwo) {
     }
 }
 
+// A size the codes cannot give is refused as a bad size before anything is allocated: each
+// code takes three bits at least and gives one string of 4096 bytes at most.
+TEST(PackedFile, ASizeNoCodesCouldGiveIsABadSize) {
+    std::string packed = pack("abcdefgh");
+    const long code_bytes = long(packed.size()) - 5, most = code_bytes * 8 * 4096 / 3;
+    struct Case {
+        long size;
+        int result;
+    } cases[] = {{0, PACKED_BAD_SIZE},          {-1, PACKED_BAD_SIZE},        {0x7FFFFFFF, PACKED_BAD_SIZE},
+                 {most + 1, PACKED_BAD_SIZE},   {most, PACKED_DAMAGED},       {8, PACKED_OK}};
+    for (const Case& c : cases) {
+        for (int i = 0; i < 4; ++i) packed[i] = char((unsigned long)c.size >> (8 * i));
+        uint8_t* out = nullptr;
+        long count = 0;
+        EXPECT_EQ(unpack_bytes(reinterpret_cast<const uint8_t*>(packed.data()), packed.size(), &out, &count, nullptr),
+                  c.result)
+            << c.size;
+        std::free(out);
+    }
+}
+
 TEST(PackedFile, MoreBytesThanTheSizeFieldSaysAreDamage) {
     std::string packed = pack("abcdefgh");
     packed[0] = 7;  // one byte fewer promised than the codes give
