@@ -29,6 +29,8 @@ int begin_music(const char* file_name, char* failure, size_t failure_size, int l
             return 0;
         }
     }
+    // The options screen's volume and quality take effect here, as the music starts.
+    music_set_level(g_settings.volume, g_settings.sound_quality);
     if (!load_only) music_start();
     return 1;
 }

@@ -26,11 +26,15 @@ struct Request {
     int command = REQUEST_NONE;
     SongBank bank;  // a view: pointers into the library's bank
     uint8_t voice_of[SONG_MAX_CHANNELS] = {};
+    float gain = 1.0f;
+    int interpolation = INTERPOLATE_CUBIC;
 };
 
 struct Library {
     SongBank bank;
     uint8_t voice_of[SONG_MAX_CHANNELS];
+    float gain = 1.0f;
+    int interpolation = INTERPOLATE_CUBIC;
     int voice_limit = SONG_MAX_CHANNELS;
     std::mutex mail_lock;
     Request mail;
@@ -67,6 +71,8 @@ void post(int command) {
     l.mail.command = command;
     l.mail.bank = l.bank;
     std::memcpy(l.mail.voice_of, l.voice_of, sizeof l.voice_of);
+    l.mail.gain = l.gain;
+    l.mail.interpolation = l.interpolation;
 }
 
 // The player's side: picks up the latest request. Never waits for the lock.
@@ -81,7 +87,11 @@ void take_request() {
     l.mail_lock.unlock();
     l.seen = r.serial;
     switch (r.command) {
-        case REQUEST_PLAY: player_start(&l.player, r.bank, r.voice_of); break;
+        case REQUEST_PLAY:
+            l.player.gain = r.gain;
+            l.player.interpolation = r.interpolation;
+            player_start(&l.player, r.bank, r.voice_of);
+            break;
         case REQUEST_STOP: player_stop(&l.player); break;
         case REQUEST_RELEASE: l.player = Player(); break;
         default: break;
@@ -161,6 +171,13 @@ int music_map_channel(int channel, int to) {
     if (channel < 0 || channel >= l.voice_limit || to < 0 || to >= l.voice_limit) return 0;
     l.voice_of[channel] = uint8_t(to);
     return 1;
+}
+
+void music_set_level(int volume, int quality) {
+    Library& l = lib();
+    const float v = float(volume < 0 ? 0 : volume > 255 ? 255 : volume) / 255.0f;
+    l.gain = v * v;
+    l.interpolation = quality <= 0 ? INTERPOLATE_NEAREST : quality <= 2 ? INTERPOLATE_LINEAR : INTERPOLATE_CUBIC;
 }
 
 void music_start() {

@@ -8,6 +8,10 @@ int music_load_file(const char* dos_path, int what);
 // Plays song channel `channel` on output voice `to` (its place in the stereo field); nonzero on
 // success, 0 when either lies beyond the voices the output has.
 int music_map_channel(int channel, int to);
+// The listener's level 0..255 and the sound quality 0..4, taken by the next music_start: 0 is
+// silent and 255 full, the amplitude (level / 255) squared (-6 dB at 180, -12 dB at 128); quality
+// 0 reads the samples without interpolation, 1 and 2 linearly, 3 and 4 through a cubic curve.
+void music_set_level(int volume, int quality);
 void music_start();  // the loaded song from its beginning
 void music_stop();
 void music_unload();

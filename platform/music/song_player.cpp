@@ -185,7 +185,7 @@ void tick_effects(Player* p, PlayerChannel& c) {
 }
 
 // What the channel sounds like during this tick.
-void update_voice(PlayerChannel& c, int tick_frames) {
+void update_voice(PlayerChannel& c, int tick_frames, float gain) {
     int period = c.period;
     int volume = c.volume;
     if (period) {
@@ -201,7 +201,7 @@ void update_voice(PlayerChannel& c, int tick_frames) {
     if (c.effect == FX_TREMOLO && c.ticks_since_event > 0)
         volume = clamp_volume(volume + ((wave(c.tremolo_position) * c.tremolo_depth) >> 6));
     const float pan = voice_pan(c.voice_number);
-    const float g = float(volume) * kChannelGain;
+    const float g = float(volume) * kChannelGain * gain;
     // A slide moves the level on every tick: it glides across the tick instead of stepping,
     // which would buzz at the tick rate.
     const bool sliding = (c.effect == FX_VOLUME_SLIDE || c.effect == FX_PORTAMENTO_SLIDE ||
@@ -219,7 +219,7 @@ void run_tick(Player* p) {
     for (int i = 0; i < p->song->channels; ++i) {
         PlayerChannel& c = p->channels[i];
         tick_effects(p, c);
-        update_voice(c, p->frames_to_tick);
+        update_voice(c, p->frames_to_tick, p->gain);
         ++c.ticks_since_event;
     }
     if (++p->tick >= p->ticks_per_row) p->tick = 0;
@@ -239,6 +239,7 @@ void player_start(Player* p, const SongBank& bank, const uint8_t* voice_of) {
     for (int i = 0; i < SONG_MAX_CHANNELS; ++i) {
         p->channels[i] = PlayerChannel();
         p->channels[i].voice_number = voice_of ? voice_of[i] : i;
+        p->channels[i].voice.interpolation = p->channels[i].fading.interpolation = p->interpolation;
     }
     p->position = 0;
     p->ticks_per_row = 6;

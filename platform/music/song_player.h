@@ -33,10 +33,13 @@ struct Player {
     int frames_to_tick = 0;  // until the next tick
     int tick_remainder = 0;  // of 110250 / tempo frames a tick
     unsigned wraps = 0;      // times the stream went from its end back to the loop
+    float gain = 1.0f;       // the listener's level, in every channel's gains (never per sample)
+    int interpolation = INTERPOLATE_CUBIC;
     float mix[2 * 256];
 };
 
 // Starts the bank's song from its beginning; channel i sits at voice voice_of[i] (0..31).
+// The gain and interpolation (set before) stay as they are.
 void player_start(Player* p, const SongBank& bank, const uint8_t* voice_of);
 void player_stop(Player* p);  // fades out within a few milliseconds
 // Renders frames of 16-bit stereo, silence when nothing plays. No allocation.

@@ -37,7 +37,24 @@ bool voice_audible(const Voice& v) {
     return v.sample && (v.left != 0 || v.right != 0 || v.target_left != 0 || v.target_right != 0);
 }
 
-void voice_render(Voice* v, float* mix, int frames) {
+namespace {
+
+// Catmull-Rom through the four neighbours; the guards after the end repeat the loop.
+struct Cubic {
+    static float at(const float* d, int64_t i, float t) {
+        const float a = d[i - 1], b = d[i], c = d[i + 1], e = d[i + 2];
+        return b + 0.5f * t * (c - a + t * (2.0f * a - 5.0f * b + 4.0f * c - e + t * (3.0f * (b - c) + e - a)));
+    }
+};
+struct Linear {
+    static float at(const float* d, int64_t i, float t) { return d[i] + t * (d[i + 1] - d[i]); }
+};
+struct Nearest {
+    static float at(const float* d, int64_t i, float) { return d[i]; }
+};
+
+template <class Read>
+void render(Voice* v, float* mix, int frames) {
     const SongSample* s = v->sample;
     if (!s) return;
     const uint64_t end = uint64_t(s->length) << 32;
@@ -53,9 +70,7 @@ void voice_render(Voice* v, float* mix, int frames) {
         }
         const int64_t at = int64_t(v->position >> 32);
         const float t = float(uint32_t(v->position)) * (1.0f / 4294967296.0f);
-        // Catmull-Rom through the four neighbours; the guards after the end repeat the loop.
-        const float a = d[at - 1], b = d[at], c = d[at + 1], e = d[at + 2];
-        const float x = b + 0.5f * t * (c - a + t * (2.0f * a - 5.0f * b + 4.0f * c - e + t * (3.0f * (b - c) + e - a)));
+        const float x = Read::at(d, at, t);
         if (v->ramp > 0) {
             v->left += v->step_left;
             v->right += v->step_right;
@@ -64,6 +79,17 @@ void voice_render(Voice* v, float* mix, int frames) {
         mix[2 * i] += x * v->left;
         mix[2 * i + 1] += x * v->right;
         v->position += v->step;
+    }
+}
+
+}  // namespace
+
+// The choice is made once a call, so each loop stays as plain as the one it replaces.
+void voice_render(Voice* v, float* mix, int frames) {
+    switch (v->interpolation) {
+        case INTERPOLATE_NEAREST: render<Nearest>(v, mix, frames); break;
+        case INTERPOLATE_LINEAR: render<Linear>(v, mix, frames); break;
+        default: render<Cubic>(v, mix, frames); break;
     }
 }
 

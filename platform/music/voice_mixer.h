@@ -7,6 +7,9 @@ struct SongSample;
 // Level changes ramp over 1.5 ms, a note's start over 3 ms, a note cut off fades over 12 ms.
 enum { MIX_RATE = 44100, RAMP_FRAMES = 64, ATTACK_FRAMES = 128, RELEASE_FRAMES = 512 };
 
+// How a voice reads between its sample's points: the sound quality's choice.
+enum Interpolation { INTERPOLATE_NEAREST, INTERPOLATE_LINEAR, INTERPOLATE_CUBIC };
+
 struct Voice {
     const SongSample* sample = nullptr;  // nullptr: silent
     uint64_t position = 0;  // frames, 32 fractional bits
@@ -16,6 +19,7 @@ struct Voice {
     float step_left = 0, step_right = 0;    // per frame while ramping
     int ramp = 0;                           // frames left in the ramp
     bool starting = false;                  // its first gains come in over ATTACK_FRAMES
+    int interpolation = INTERPOLATE_CUBIC;
 };
 
 void voice_start(Voice* v, const SongSample* sample, uint32_t offset);  // silent gains

@@ -212,6 +212,23 @@ TEST(Player, WrapsFromTheEndToTheLoopAndStaysInsideCutStreams) {
     EXPECT_NEAR(r2.frequency(tick_at(12 + 1), kTickWindow), tone_of_period(339), 3.0);  // row 2 reads it again
 }
 
+// What is left after the best-fitting sine at pitch f, in dB of the whole: noise, loop seams,
+// interpolation.
+double off_sine_db(const Rendered& r, int from, int count, double f) {
+    double cs = 0, sn = 0, total = 0, rest = 0;
+    const double w = 2 * M_PI * f / 44100;
+    for (int i = from; i < from + count; ++i) {
+        const double x = r.pcm[size_t(2 * i)];
+        cs += x * std::cos(w * i), sn += x * std::sin(w * i), total += x * x;
+    }
+    const double a = 2 * cs / count, b = 2 * sn / count;
+    for (int i = from; i < from + count; ++i) {
+        const double e = r.pcm[size_t(2 * i)] - a * std::cos(w * i) - b * std::sin(w * i);
+        rest += e * e;
+    }
+    return 10 * std::log10(rest / total);
+}
+
 TEST(Mixer, ASineSoundsCleanThroughLoopsAndPitches) {
     for (int note : {1, 13, 20, 36}) {
         SCOPED_TRACE(note);
@@ -221,20 +238,32 @@ TEST(Mixer, ASineSoundsCleanThroughLoopsAndPitches) {
         const int from = TICK_FRAMES, count = 28 * TICK_FRAMES;
         const double f = r.frequency(from, count);
         EXPECT_NEAR(f, tone_of_period(note_period(note, 0)), 0.5);
-        // What is left after the best-fitting sine at that pitch: noise, loop seams, interpolation.
-        double cs = 0, sn = 0, total = 0, rest = 0;
-        const double w = 2 * M_PI * f / 44100;
-        for (int i = from; i < from + count; ++i) {
-            const double x = r.pcm[size_t(2 * i)];
-            cs += x * std::cos(w * i), sn += x * std::sin(w * i), total += x * x;
-        }
-        const double a = 2 * cs / count, b = 2 * sn / count;
-        for (int i = from; i < from + count; ++i) {
-            const double e = r.pcm[size_t(2 * i)] - a * std::cos(w * i) - b * std::sin(w * i);
-            rest += e * e;
-        }
-        EXPECT_LT(10 * std::log10(rest / total), -40.0);
+        EXPECT_LT(off_sine_db(r, from, count, f), -40.0);
     }
+}
+
+// The listener's level is a gain on every channel; the sound quality picks how samples are read
+// between their points, each choice cleaner than the one below it.
+TEST(Mixer, GainScalesTheLevelAndInterpolationTheCleanness) {
+    std::vector<SongCell> rows(8);
+    rows[0] = N(20, 1);
+    const std::vector<uint8_t> song = one_channel_song(rows, sine_sample(), 64, 0, 1024);
+    const int from = TICK_FRAMES, count = 28 * TICK_FRAMES;
+    double level[2], off[3];
+    for (int i = 0; i < 3; ++i) {
+        std::unique_ptr<Player> p(new Player);
+        p->interpolation = i;
+        const Rendered r = render_song(song, 30 * TICK_FRAMES, p.get());
+        off[i] = off_sine_db(r, from, count, tone_of_period(note_period(20, 0)));
+        if (i == INTERPOLATE_CUBIC) level[0] = r.rms(from, count);
+    }
+    std::unique_ptr<Player> quiet(new Player);
+    quiet->gain = 0.25f;
+    level[1] = render_song(song, 30 * TICK_FRAMES, quiet.get()).rms(from, count);
+    EXPECT_NEAR(level[1] / level[0], 0.25, 0.005);
+    EXPECT_LT(off[INTERPOLATE_CUBIC], off[INTERPOLATE_LINEAR] - 6);
+    EXPECT_LT(off[INTERPOLATE_LINEAR], off[INTERPOLATE_NEAREST] - 6);
+    EXPECT_LT(off[INTERPOLATE_NEAREST], -10.0);  // still the tone, only rougher
 }
 
 TEST(Mixer, ThirtyTwoLoudChannelsBendButNeverWrap) {

@@ -206,6 +206,27 @@ TEST_F(Vantapol, MusicStripPlaysUntilTheNextClick) {
     }
 }
 
+// VOLUME scales the song from its start: 0 silent, 255 full, the amplitude (volume / 255) squared.
+TEST_F(Vantapol, TheVolumeSettingScalesTheMusic) {
+    make_folders(disc_ + "/vantapol/music");
+    write_bytes(disc_ + "/vantapol/music/space1.sng", held_chord_song());
+    const std::string script = std::string(kLeaveLoader) + "wait 400\nclick 639 0\nwait 1500\nclick 1 1\nwait 300\n" + kLeave;
+    double level[3] = {};
+    const int volumes[3] = {255, 128, 0};
+    for (int i = 0; i < 3; ++i) {
+        write_config("SOUND_SYSTEM = 1\r\nVOLUME = " + std::to_string(volumes[i]) + "\r\n");
+        const std::string wav_path = root_ + "/heard.wav";
+        RunResult r = run(script, {}, {"--audio=" + wav_path});
+        EXPECT_EQ(r.status, 0) << r.err;
+        Wav wav;
+        ASSERT_TRUE(read_wav(wav_path, &wav));
+        level[i] = wav.rms(0, wav.frames());
+    }
+    EXPECT_GT(level[0], 500);
+    EXPECT_NEAR(level[1] / level[0], (128.0 / 255) * (128.0 / 255), 0.02);
+    EXPECT_EQ(level[2], 0);
+}
+
 TEST_F(Vantapol, NoSongFileNoSound) {
     write_config("SOUND_SYSTEM = 1\r\n");
     const std::string wav_path = root_ + "/heard.wav";
