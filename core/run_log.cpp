@@ -1,8 +1,9 @@
-// The run-time log "\vantapol\log.h": opened and closed around every message, always in one place.
+// The run-time log: opened and closed around every message, always in one place.
 #include "core/run_log.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "platform/dos.h"
@@ -13,7 +14,7 @@ namespace {
 char g_requested[96] = "\\vantapol\\log.h";
 // Fixed at the opening: a log that followed the current drive lost its lines on drives without
 // the folder, and wrote on the title disc and into folders being deleted.
-char g_log_file[100] = "\\vantapol\\log.h";
+char g_log_file[192] = "\\vantapol\\log.h";
 }  // namespace
 
 void set_run_log_file(const char* dos_path) {
@@ -23,10 +24,19 @@ void set_run_log_file(const char* dos_path) {
 
 void open_run_log() {
     if (!g_log_enabled) return;
-    if (g_requested[0] && g_requested[1] == ':')
+    const char drive = char('A' + dos_get_drive() - 1);
+    char folder[80] = "\\";
+    if (g_requested[0] && g_requested[1] == ':') {
         snprintf(g_log_file, sizeof g_log_file, "%s", g_requested);
-    else
-        snprintf(g_log_file, sizeof g_log_file, "%c:%s", 'A' + dos_get_drive() - 1, g_requested);
+    } else if (g_requested[0] == '\\') {
+        snprintf(g_log_file, sizeof g_log_file, "%c:%s", drive, g_requested);
+    } else {
+        // A bare name lies in the folder current at the opening (the title's start folder).
+        dos_getcwd(0, folder, sizeof folder);
+        const size_t n = strlen(folder);
+        snprintf(g_log_file, sizeof g_log_file, "%c:%s%s%s", drive, folder,
+                 n && folder[n - 1] == '\\' ? "" : "\\", g_requested);
+    }
     DosFile* f = dos_open(g_log_file, "w");
     if (!f) {
         printf("\nCouldn't open log file!!\n\n");

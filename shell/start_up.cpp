@@ -234,6 +234,8 @@ void run_vantapol(int argc, const char* const* argv) {
     host_set_quit_handler(window_closed);
     parse_command_line(argc, argv, &g_start_options);
     g_log_enabled = g_start_options.log;
+    // In the start folder: the installation's own folder, never the title disc.
+    set_run_log_file("log.h");
     open_run_log();
     remember_start_folder();
     write_first_start_settings();

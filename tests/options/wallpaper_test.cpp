@@ -42,7 +42,7 @@ TEST(Wallpaper, WindowsFolderWithoutADriveLiesOnTheInstallationDrive) {
     const RunResult r = t.run(script, {"-log"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(pillow_compare(d + "/WINDOWS/VantPapr.bmp", disc + "/VANTAPOL/ograms16/country.gif", 16), "ok");
-    const std::string log = read_bytes(t.c + "/vantapol/log.h");
+    const std::string log = read_bytes(t.c + "/VANTINST/log.h");
     EXPECT_NE(log.find("wallpaper #0 'ograms16\\country.gif'\r\n"
                        "re-setting current drive (5)...\r\n"
                        "setting dir...\r\n"

@@ -176,7 +176,7 @@ TEST_F(FirstRun, ADamagedPictureIsLoggedAndItsScreenStillWorks) {
     write_bytes(c_ + "/VANTINST/bitmap16/mainmenu.gif", "GIF87a");
     RunResult r = run(std::string(kToMenuAndOut), {"-log"});
     EXPECT_EQ(r.status, 0) << r.err;  // the exit question came and was answered
-    const std::string log = read_bytes(c_ + "/vantapol/log.h");
+    const std::string log = read_bytes(c_ + "/VANTINST/log.h");
     EXPECT_NE(log.find("GIF reading failed with code"), std::string::npos) << log;
     EXPECT_NE(log.find("(picture bitmap16\\mainmenu.gif)"), std::string::npos) << log;
 }

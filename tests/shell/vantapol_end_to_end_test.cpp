@@ -92,7 +92,7 @@ TEST_F(Vantapol, NoArgumentsNoConfigurationLoaderMenuExitYes) {
     EXPECT_TRUE(has_colour(exit, 320, 200, kExit));
     EXPECT_TRUE(has_colour(exit, 5, 470, kLightGrey));
     EXPECT_EQ(config(), kDefaultConfig);
-    EXPECT_FALSE(host_file_exists(c_ + "/vantapol/log.h"));
+    EXPECT_FALSE(host_file_exists(c_ + "/VANTINST/log.h"));
 }
 
 // A FIFO where a file is expected is a file that cannot be opened: never waited on.
@@ -326,26 +326,28 @@ TEST_F(Vantapol, MouseAndLogOptions) {
     write_pictures(c_ + "/VANTINST/bitmap16", kMenu);
     RunResult r = run(std::string(kLeaveLoader) + kLeave, {"-mouse", "10", "20", "30", "-log"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(read_bytes(c_ + "/vantapol/log.h"),
+    EXPECT_EQ(read_bytes(c_ + "/VANTINST/log.h"),
               "\r\nStereogram menus run-time log...\r\n\r\n\r\ntrying to setup sound system...\r\nsound setup OK!\r\n");
 
     // In capitals the option is not the log's; a second run leaves the old log alone.
     RunResult caps = run(std::string(kLeaveLoader) + kLeave, {"-LOG", "-mouse", "-1", "5"});
     EXPECT_EQ(caps.status, 0) << caps.err;
-    EXPECT_NE(read_bytes(c_ + "/vantapol/log.h").find("sound setup OK!"), std::string::npos);
+    EXPECT_NE(read_bytes(c_ + "/VANTINST/log.h").find("sound setup OK!"), std::string::npos);
 }
 
-TEST_F(Vantapol, LogStaysOnTheStartDriveAndNeverReachesTheTitleDisc) {
+TEST_F(Vantapol, LogStaysInTheStartFolderAndNeverReachesTheTitleDisc) {
     make_folders(c_ + "/vantapol");
     RunResult r = run(std::string(kLeaveLoader) + kLeave, {"-log"});
     EXPECT_EQ(r.status, 0) << r.err;
-    // Opened on the start drive, it keeps every line after the move to the title disc.
-    EXPECT_EQ(read_bytes(c_ + "/vantapol/log.h"),
+    // Opened in the start folder, it keeps every line after the move to the title disc.
+    EXPECT_EQ(read_bytes(c_ + "/VANTINST/log.h"),
               "\r\nStereogram menus run-time log...\r\n\r\n\r\ntrying to setup sound system...\r\nsound setup OK!\r\n");
     EXPECT_FALSE(host_file_exists(disc_ + "/vantapol/log.h"));
+    EXPECT_FALSE(host_file_exists(c_ + "/vantapol/log.h"));
 }
 
-TEST_F(Vantapol, LogWithoutItsFolderSaysSoAndRuns) {
+TEST_F(Vantapol, LogThatCannotBeOpenedSaysSoAndRuns) {
+    make_folders(c_ + "/VANTINST/log.h");  // a folder where the file would go
     RunResult r = run(std::string(kLeaveLoader) + "shot menu\n" + kLeave, {"-log"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "\nCouldn't open log file!!\n\n");
