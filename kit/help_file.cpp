@@ -325,7 +325,7 @@ On this computer the title's C: drive is the folder ~/.local/share/vantapolis/C 
 
 - The games keep their tables of best scores beside vantapol.cfg.
 
-- Started with -log, the title writes a record of what it does, log.h, into the \vantapol folder of the drive it was started on (the installer into the root of C:).
+- Started with -log, the title writes a record of what it does, log.h, into the folder it was started in, beside vantapol.cfg (the installer into the root of C:).
 
 Settings, scenes, pictures, wallpapers and score tables are written beside the old file first and only then put in its place, so a full disk or a crash never leaves half a file.
 ##END
