@@ -16,8 +16,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
+#include <memory>
 #include <new>
+#include <vector>
 #include <utility>
 
 namespace {
@@ -25,6 +26,27 @@ namespace {
 enum { MEDIAN_RADIUS = 2, EDGE_REACH = 6, MAX_REACH = 3, AMBIGUOUS_SPREAD = 2 };
 // Following the copies (follow_copies): rows beside the row, and what a path pays.
 enum { PATH_ROWS = 2, PATH_FARTHER = 15, PATH_MISMATCH = 8, PATH_DISAGREE = 1, PATH_CHANGE = 20, PATH_NEVER = 1 << 30 };
+
+// Bit x of bits (words of them): classes[x] == classes[x - p], for x from p on; the rest clear.
+// Compared eight pixels at a time.
+void class_matches(const uint8_t* c, int width, int p, uint64_t* bits, int words) {
+    std::fill(bits, bits + words, 0);
+    int x = p;
+    for (; x + 8 <= width; x += 8) {
+        uint64_t here, there;
+        std::memcpy(&here, c + x, 8);
+        std::memcpy(&there, c + x - p, 8);
+        const uint64_t t = here ^ there;
+        // The top bit of each byte that is zero, gathered into eight bits (byte k to bit k).
+        const uint64_t zero = ~(((t & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | t | 0x7F7F7F7F7F7F7F7Full);
+        const uint64_t eight = (((zero >> 7) * 0x0102040810204080ull) >> 56) & 0xFF;
+        if (!eight) continue;
+        bits[x >> 6] |= eight << (x & 63);
+        if ((x & 63) > 56) bits[(x >> 6) + 1] |= eight >> (64 - (x & 63));
+    }
+    for (; x < width; ++x)
+        if (c[x] == c[x - p]) bits[x >> 6] |= uint64_t(1) << (x & 63);
+}
 
 // One row's working storage. The match rows keep, for the rows a band of rows can reach, which
 // pixels equal the pixel each period to their left, as bits (bit x of a row of 64-bit words).
@@ -76,24 +98,12 @@ struct RowWork {
         for (int i = 0; i < periods; ++i) {
             const int p = min_period + i;
             uint64_t* bits = out + static_cast<size_t>(i) * words;
-            std::fill(bits, bits + words, 0);
-            int x = p;
             if (plan.classes_exact) {
-                const uint8_t* c = classes.data();
-                for (; x + 8 <= width; x += 8) {
-                    uint64_t here, there;
-                    std::memcpy(&here, c + x, 8);
-                    std::memcpy(&there, c + x - p, 8);
-                    const uint64_t t = here ^ there;
-                    // The top bit of each byte that is zero, gathered into eight bits (byte k to bit k).
-                    const uint64_t zero = ~(((t & 0x7F7F7F7F7F7F7F7Full) + 0x7F7F7F7F7F7F7F7Full) | t | 0x7F7F7F7F7F7F7F7Full);
-                    const uint64_t eight = (((zero >> 7) * 0x0102040810204080ull) >> 56) & 0xFF;
-                    if (!eight) continue;
-                    bits[x >> 6] |= eight << (x & 63);
-                    if ((x & 63) > 56) bits[(x >> 6) + 1] |= eight >> (64 - (x & 63));
-                }
+                class_matches(classes.data(), width, p, bits, words);
+                continue;
             }
-            for (; x < width; ++x)
+            std::fill(bits, bits + words, 0);
+            for (int x = p; x < width; ++x)
                 if (plan.same[row[x] * 256 + row[x - p]]) bits[x >> 6] |= uint64_t(1) << (x & 63);
         }
         slot_row[slot] = y;
@@ -105,9 +115,14 @@ struct RowWork {
 // for about one in a thousand, given how often two pixels of the picture match by chance.
 using Thresholds = RevealThresholds;
 
-Thresholds thresholds_for(const uint8_t* pixels, long count, const uint8_t* same, int periods) {
-    double share[256] = {};
-    for (long i = 0; i < count; ++i) share[pixels[i]] += 1.0;
+// How often each palette entry occurs.
+void colour_shares(const uint8_t* pixels, long count, double* share) {
+    long n[256] = {};
+    for (long i = 0; i < count; ++i) ++n[pixels[i]];
+    for (int a = 0; a < 256; ++a) share[a] = static_cast<double>(n[a]);
+}
+
+Thresholds thresholds_for(const double* share, long count, const uint8_t* same, int periods) {
     double chance = 0.0;
     for (int a = 0; a < 256; ++a)
         if (share[a] > 0)
@@ -395,50 +410,241 @@ bool copies_are_exact(const uint8_t* pixels, int width, int height, const uint8_
     return near > 0 && exact * 100 >= near * 80;
 }
 
-int reveal_plan(const uint8_t* pixels, int width, int height, const Palette& palette, const RevealOptions& options,
-                RevealPlan* plan) {
-    if (!pixels || !plan || width <= 0 || height <= 0 || width > 65535) return 0;
-    if (options.min_period < 2 || options.max_period < options.min_period || options.max_period >= width ||
-        options.max_period - options.min_period >= REVEAL_MAX_CANDIDATES)
-        return 0;
-    plan->options = options;
-    plan->width = width;
-    plan->height = height;
-    uint8_t* same = plan->same;
+namespace {
+
+enum { RANGE_MARGIN = 3, RANGE_GAP = 16, CROSS_BORDER_SHARE = 80, SCAN_BUDGET = 60 << 20, SCAN_FEWEST_BANDS = 16, SCAN_MOST_BANDS = 64 };
+
+// Which palette entries count as one colour, and classes of them (each colour with the lowest
+// entry it matches); whether the classes are exact (same[a][b] exactly when one class).
+bool colour_tables(const Palette& palette, int tolerance, uint8_t* same, uint8_t* colour_class) {
     for (int a = 0; a < 256; ++a)
         for (int b = 0; b < 256; ++b) {
             const int d = std::abs(palette.rgb[a][0] - palette.rgb[b][0]) +
                           std::abs(palette.rgb[a][1] - palette.rgb[b][1]) +
                           std::abs(palette.rgb[a][2] - palette.rgb[b][2]);
-            same[a * 256 + b] = a == b || d <= options.colour_tolerance;
+            same[a * 256 + b] = a == b || d <= tolerance;
         }
-    // A picture whose copies are exact (as renderers make them) is read best without the
-    // tolerance, which only adds chance matches in the smooth parts of a pattern; the tolerance
-    // is for pictures whose copies changed on the way (converted, compressed).
-    if (options.colour_tolerance > 0 && copies_are_exact(pixels, width, height, same, options)) {
-        for (int a = 0; a < 256; ++a)
-            for (int b = 0; b < 256; ++b) same[a * 256 + b] = a == b;
-        plan->options.colour_tolerance = 0;
-    }
-    // Colours in classes when "same" is transitive: each colour with the lowest entry it matches.
     for (int a = 0; a < 256; ++a) {
         int c = a;
         for (int b = 0; b < a; ++b)
             if (same[a * 256 + b]) {
-                c = plan->colour_class[b];
+                c = colour_class[b];
                 break;
             }
-        plan->colour_class[a] = static_cast<uint8_t>(c);
+        colour_class[a] = static_cast<uint8_t>(c);
     }
-    plan->classes_exact = true;
-    for (int a = 0; a < 256 && plan->classes_exact; ++a)
+    for (int a = 0; a < 256; ++a)
         for (int b = 0; b < 256; ++b)
-            if (same[a * 256 + b] != (plan->colour_class[a] == plan->colour_class[b])) {
-                plan->classes_exact = false;
-                break;
+            if (same[a * 256 + b] != (colour_class[a] == colour_class[b])) return false;
+    return true;
+}
+
+// The range the picture's own repeats fill. Bands of rows spread over the picture (their
+// height as the search's, for pictures of few colours) are compared with themselves at every
+// repeat from `lowest` to `highest`; each column of a run that chance could hardly make counts
+// for the shortest repeat it runs at (a surface matches at twice its repeat as well as at its
+// own, and next to another at the sum of the two).
+int scan_repeats(const uint8_t* pixels, int width, int height, const uint8_t* colour_class, const double* share,
+                 const uint8_t* same, int lowest, int highest, RevealRange* range) {
+    const int lags = highest - lowest + 1, words = (width + 63) / 64;
+    const Thresholds t = thresholds_for(share, static_cast<long>(width) * height, same, lags);
+    const int band_rows = std::min(2 * t.reach + 1, height);
+    const long per_band = static_cast<long>(width) * lags * band_rows;
+    int bands = static_cast<int>(std::min<long>(SCAN_MOST_BANDS, std::max<long>(SCAN_FEWEST_BANDS, SCAN_BUDGET / per_band)));
+    bands = std::max(1, std::min(bands, height / band_rows));
+    std::vector<long> found, border;
+    std::vector<uint64_t> runs, bits, joined, flat, said;
+    std::vector<uint8_t> classes, any;
+    try {
+        found.assign(lags, 0);
+        border.assign(lags, 0);
+        runs.assign(static_cast<size_t>(lags) * words, 0);
+        bits.assign(words, 0);
+        joined.assign(words, 0);
+        flat.assign(words, 0);
+        said.assign(words, 0);
+        classes.assign(static_cast<size_t>(band_rows) * width, 0);
+        any.assign(lags, 0);
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    for (int b = 0; b < bands; ++b) {
+        const int top = bands == 1 ? 0 : static_cast<int>(static_cast<long>(height - band_rows) * b / (bands - 1));
+        for (int r = 0; r < band_rows; ++r) {
+            const uint8_t* row = pixels + static_cast<size_t>(top + r) * width;
+            for (int x = 0; x < width; ++x) classes[static_cast<size_t>(r) * width + x] = colour_class[row[x]];
+        }
+        // Columns where every row of the band has the colour of the column before say nothing:
+        // a flat part of a pattern matches itself at every repeat. They neither break a run nor count in it.
+        class_matches(classes.data(), width, 1, flat.data(), words);
+        for (int r = 1; r < band_rows; ++r) {
+            class_matches(classes.data() + static_cast<size_t>(r) * width, width, 1, bits.data(), words);
+            for (int k = 0; k < words; ++k) flat[k] &= bits[k];
+        }
+        for (int i = 0; i < lags; ++i) {
+            const int p = lowest + i;
+            uint64_t* mask = runs.data() + static_cast<size_t>(i) * words;
+            class_matches(classes.data(), width, p, joined.data(), words);
+            for (int r = 1; r < band_rows; ++r) {
+                class_matches(classes.data() + static_cast<size_t>(r) * width, width, p, bits.data(), words);
+                for (int k = 0; k < words; ++k) joined[k] &= bits[k];
             }
-    plan->candidates = options.max_period - options.min_period + 1;
-    plan->thresholds = thresholds_for(pixels, static_cast<long>(width) * height, same, plan->candidates);
+            std::fill(mask, mask + words, 0);
+            any[i] = 0;
+            for (int k = 0; k < words; ++k) {
+                said[k] = joined[k] & ~flat[k];
+                joined[k] |= flat[k];
+            }
+            for (int from = next_bit(said.data(), words, 0, true); from < width;) {
+                const int to = std::min(next_bit(joined.data(), words, from, false), width);
+                if (bits_between(said.data(), from, to) >= t.strong) {
+                    any[i] = 1;
+                    for (int x = from; x < to; ++x) mask[x >> 6] |= uint64_t(1) << (x & 63);
+                }
+                from = next_bit(said.data(), words, to, true);
+            }
+        }
+        const bool edge = b == 0 || b == bands - 1;
+        std::fill(bits.begin(), bits.end(), 0);  // the columns a shorter repeat has run through
+        for (int i = 0; i < lags; ++i) {
+            if (!any[i]) continue;
+            const uint64_t* mask = runs.data() + static_cast<size_t>(i) * words;
+            long count = 0;
+            for (int k = 0; k < words; ++k) {
+                count += __builtin_popcountll(mask[k] & ~bits[k]);
+                bits[k] |= mask[k];
+            }
+            found[i] += count;
+            if (edge) border[i] += count;
+        }
+    }
+    // A repeat counts when its columns are more than chance runs, a trace of the picture, and
+    // a share of the strongest repeat's (runs that end at an edge leave a few at twice their
+    // repeat; a pattern that repeats within itself matches at its own repeats everywhere).
+    // The range is the strongest repeat and those that count around it, each within a gap of
+    // the next: surfaces of one scene, not a pattern's own short repeats far below them.
+    const int strongest = static_cast<int>(std::max_element(found.begin(), found.end()) - found.begin());
+    const long least = std::max({2L * t.strong, static_cast<long>(bands) * width / 2000, found[strongest] / 16});
+    range->shortest = range->longest = range->border = 0;
+    if (found[strongest] < least) return 1;
+    const int gap = std::max<int>(RANGE_GAP, (lowest + strongest) / 5);
+    int lo = strongest, hi = strongest;
+    for (int i = strongest - 1; i >= 0 && lo - i <= gap; --i)
+        if (found[i] >= least) lo = i;
+    for (int i = strongest + 1; i < lags && i - hi <= gap; ++i)
+        if (found[i] >= least) hi = i;
+    range->shortest = lowest + lo;
+    range->longest = lowest + hi;
+    // What the picture shows at all, for keeping pixels from going past its far plane: the
+    // share of the strongest is not asked for (the margin beside a scene may be narrow).
+    const long trace = std::max(2L * t.strong, static_cast<long>(bands) * width / 1000);
+    for (int i = 0; i < lags; ++i)
+        if (found[i] >= trace) range->longest_shown = lowest + i, range->shortest_shown = range->shortest_shown ? range->shortest_shown : lowest + i;
+    long most_border = 0, all_border = 0;
+    for (int i = lo; i <= hi; ++i) {
+        all_border += border[i];
+        if (border[i] > most_border) most_border = border[i], range->border = lowest + i;
+    }
+    range->border_share = all_border ? static_cast<int>(100 * most_border / all_border) : 0;
+    return 1;
+}
+
+// Which way the picture is made: its top and bottom rows show the far plane, which repeats at
+// the longest period of a wall-eyed picture and at the shortest of a cross-eyed one.
+// A scene that fills the border with its nearest surface (a step, say) is far more often
+// wall-eyed than a cross-eyed picture of its opposite; so cross-eyed only when the border is
+// mostly one repeat, and that the shortest in a quarter of the range.
+bool border_says_cross(const RevealRange& r) {
+    return r.border && r.longest - r.shortest >= 2 && r.border_share >= CROSS_BORDER_SHARE &&
+           4 * (r.border - r.shortest) <= r.longest - r.shortest;
+}
+
+bool range_given_ok(const RevealOptions& o, int width) {
+    return o.min_period >= 2 && o.max_period >= o.min_period && o.max_period < width &&
+           o.max_period - o.min_period < REVEAL_MAX_CANDIDATES;
+}
+
+// The range searched and what the picture shows of itself; same and colour_class as colour_tables made them.
+int find_range(const uint8_t* pixels, int width, int height, const uint8_t* same, const uint8_t* colour_class,
+               const double* share, const RevealOptions& options, RevealOptions* searched, RevealRange* range) {
+    *searched = options;
+    *range = RevealRange{};
+    const bool min_found = options.min_period == REVEAL_FOUND, max_found = options.max_period == REVEAL_FOUND;
+    // Looked for from 20 up to a third of the width (at least what fits of the range once used).
+    int lowest = min_found ? REVEAL_LOWEST_PERIOD : options.min_period;
+    int highest = max_found ? std::max(width / 3, std::min(width - 1, static_cast<int>(REVEAL_MAX_PERIOD))) : options.max_period;
+    highest = std::min(highest, width - 1);
+    if (min_found) lowest = std::min(lowest, std::max(2, highest));
+    if (lowest < 2 || highest < lowest) return 0;
+    if (!scan_repeats(pixels, width, height, colour_class, share, same, lowest, highest, range)) return 0;
+    if (min_found || max_found) {
+        // The range once used, widened to what the picture shows, with a margin on the near
+        // side for the smallest surfaces the sampled rows missed.
+        int lo = REVEAL_MIN_PERIOD, hi = REVEAL_MAX_PERIOD;
+        const bool cross = options.cross < 0 ? border_says_cross(*range) : options.cross > 0;
+        if (range->shortest) {
+            lo = std::min(lo, range->shortest - (cross ? 0 : RANGE_MARGIN));
+            hi = std::max(hi, range->longest + (cross ? RANGE_MARGIN : 0));
+        }
+        if (min_found) searched->min_period = std::max(lowest, std::min(lo, max_found ? hi : options.max_period));
+        if (max_found) searched->max_period = std::min(highest, std::max(hi, searched->min_period));
+        if (searched->max_period - searched->min_period >= REVEAL_MAX_CANDIDATES) {
+            // Wider than a search takes: the part the far plane is in, and as much nearer as fits.
+            const bool keep_short = border_says_cross(*range);
+            if (keep_short == min_found && max_found) searched->max_period = searched->min_period + REVEAL_MAX_CANDIDATES - 1;
+            else if (min_found) searched->min_period = searched->max_period - REVEAL_MAX_CANDIDATES + 1;
+            else searched->max_period = searched->min_period + REVEAL_MAX_CANDIDATES - 1;
+        }
+    }
+    range->cross_found = options.cross < 0;
+    range->cross = options.cross < 0 ? border_says_cross(*range) : options.cross > 0;
+    searched->cross = range->cross ? 1 : 0;
+    return range_given_ok(*searched, width);
+}
+
+}  // namespace
+
+int reveal_find_range(const uint8_t* pixels, int width, int height, const Palette& palette,
+                      const RevealOptions& options, RevealOptions* searched, RevealRange* range) {
+    if (!pixels || !searched || !range || width <= 0 || height <= 0 || width > 65535) return 0;
+    std::unique_ptr<uint8_t[]> same(new (std::nothrow) uint8_t[256 * 256]);
+    if (!same) return 0;
+    uint8_t colour_class[256];
+    double share[256];
+    colour_tables(palette, options.colour_tolerance, same.get(), colour_class);
+    colour_shares(pixels, static_cast<long>(width) * height, share);
+    return find_range(pixels, width, height, same.get(), colour_class, share, options, searched, range);
+}
+
+int reveal_plan(const uint8_t* pixels, int width, int height, const Palette& palette, const RevealOptions& options,
+                RevealPlan* plan) {
+    if (!pixels || !plan || width <= 0 || height <= 0 || width > 65535) return 0;
+    if (options.min_period != REVEAL_FOUND && options.max_period != REVEAL_FOUND && !range_given_ok(options, width))
+        return 0;
+    plan->width = width;
+    plan->height = height;
+    uint8_t* same = plan->same;
+    double share[256];
+    colour_shares(pixels, static_cast<long>(width) * height, share);
+    plan->classes_exact = colour_tables(palette, options.colour_tolerance, same, plan->colour_class);
+    if (!find_range(pixels, width, height, same, plan->colour_class, share, options, &plan->options, &plan->range))
+        return 0;
+    // A picture whose copies are exact (as renderers make them) is read best without the
+    // tolerance, which only adds chance matches in the smooth parts of a pattern; the tolerance
+    // is for pictures whose copies changed on the way (converted, compressed).
+    if (options.colour_tolerance > 0 && copies_are_exact(pixels, width, height, same, plan->options)) {
+        plan->options.colour_tolerance = 0;
+        for (int a = 0; a < 256; ++a) {
+            for (int b = 0; b < 256; ++b) same[a * 256 + b] = a == b;
+            plan->colour_class[a] = static_cast<uint8_t>(a);
+        }
+        plan->classes_exact = true;
+    }
+    plan->candidates = plan->options.max_period - plan->options.min_period + 1;
+    // Thresholds for no fewer candidates than the range once used: a narrow range found
+    // from the picture reads with the care a wide one did.
+    plan->thresholds = thresholds_for(share, static_cast<long>(width) * height, same,
+                                      std::max<int>(plan->candidates, REVEAL_MAX_PERIOD - REVEAL_MIN_PERIOD + 1));
     return 1;
 }
 
@@ -504,6 +710,17 @@ int reveal_across_rows(int width, int height, uint16_t* periods) {
     return 1;
 }
 
+void reveal_keep_to_far_plane(const RevealPlan& plan, uint16_t* periods) {
+    const RevealRange& r = plan.range;
+    if (!r.shortest_shown) return;
+    const long count = static_cast<long>(plan.width) * plan.height;
+    for (long i = 0; i < count; ++i) {
+        if (!periods[i]) continue;
+        if (r.cross) periods[i] = std::max<uint16_t>(periods[i], static_cast<uint16_t>(r.shortest_shown));
+        else periods[i] = std::min<uint16_t>(periods[i], static_cast<uint16_t>(r.longest_shown));
+    }
+}
+
 int reveal_periods(const uint8_t* pixels, int width, int height, const Palette& palette,
                    const RevealOptions& options, uint16_t* periods) {
     if (!periods) return 0;
@@ -519,11 +736,12 @@ int reveal_periods(const uint8_t* pixels, int width, int height, const Palette& 
                 ok = reveal_settle_rows(*plan, pixels, parity, 0, height, periods, changed);
         delete[] changed;
     }
+    if (ok) reveal_keep_to_far_plane(*plan, periods);
     delete plan;
     return ok;
 }
 
-void periods_to_grey(const uint16_t* periods, long count, uint8_t* grey) {
+void periods_to_grey(const uint16_t* periods, long count, uint8_t* grey, bool cross) {
     // Stretch the periods actually found over the grey scale, so shallow scenes still show.
     int lo = 65535, hi = 0;
     for (long i = 0; i < count; ++i)
@@ -537,7 +755,8 @@ void periods_to_grey(const uint16_t* periods, long count, uint8_t* grey) {
         } else if (hi == lo) {
             grey[i] = 128;
         } else {
-            grey[i] = static_cast<uint8_t>(48 + (207 * (hi - periods[i])) / (hi - lo));
+            const int nearness = cross ? periods[i] - lo : hi - periods[i];
+            grey[i] = static_cast<uint8_t>(48 + (207 * nearness) / (hi - lo));
         }
     }
 }

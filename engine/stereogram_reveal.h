@@ -4,13 +4,35 @@
 
 #include "display/screen.h"
 
-enum { REVEAL_MIN_PERIOD = 56, REVEAL_MAX_PERIOD = 120, REVEAL_MAX_CANDIDATES = 1024 };
+enum {
+    REVEAL_MIN_PERIOD = 56, REVEAL_MAX_PERIOD = 120,  // the range once used when none was given
+    REVEAL_MAX_CANDIDATES = 1024,
+    REVEAL_LOWEST_PERIOD = 20,  // the shortest repeat the picture's own range is looked for from
+    REVEAL_FOUND = 0,           // a period or a way of viewing the picture finds for itself
+};
 
 struct RevealOptions {
-    int min_period = REVEAL_MIN_PERIOD;
-    int max_period = REVEAL_MAX_PERIOD;
+    int min_period = REVEAL_FOUND;  // the range of repeats searched; REVEAL_FOUND: from the picture
+    int max_period = REVEAL_FOUND;
     int colour_tolerance = 24;  // largest |dr| + |dg| + |db| still taken as the same colour
+    int cross = -1;             // 1 cross-eyed, 0 wall-eyed, -1 decided from the picture
 };
+
+// What the picture says of itself, before its rows are searched: the repeats that cover a
+// share of it at their own period (not as a multiple of a shorter one), the range searched,
+// and which way it is made to be viewed.
+struct RevealRange {
+    int shortest = 0, longest = 0;  // the repeats of the scene; 0 when none was found
+    int shortest_shown = 0, longest_shown = 0;  // of any surface the picture shows
+    int border = 0;                 // the repeat most of the top and bottom rows show
+    int border_share = 0;           // the percentage of their surfaces' columns it has
+    bool cross = false;
+    bool cross_found = false;       // the way of viewing came from the picture, not the options
+};
+// The range a search with these options covers, and the picture's repeats (rows sampled).
+// 1 ok, 0 for a bad size, or when a range given is bad.
+int reveal_find_range(const uint8_t* pixels, int width, int height, const Palette& palette,
+                      const RevealOptions& options, RevealOptions* searched, RevealRange* range);
 
 // For every pixel of a width x height picture (palette indices, top row first) the period its
 // row repeats with there, or 0 where none was found. The periods must lie below the width, at
@@ -27,7 +49,8 @@ struct RevealThresholds {
     int reach;         // rows above and below that must match as well (pictures of few colours)
 };
 struct RevealPlan {
-    RevealOptions options;
+    RevealOptions options;  // as searched: the range found or given, the way of viewing decided
+    RevealRange range;
     int width = 0, height = 0, candidates = 0;
     RevealThresholds thresholds{};
     uint8_t same[256 * 256];  // whether two palette entries count as one colour
@@ -38,7 +61,10 @@ int reveal_plan(const uint8_t* pixels, int width, int height, const Palette& pal
                 RevealPlan* plan);                                                   // 1, or 0 as above
 int reveal_rows(const RevealPlan& plan, const uint8_t* pixels, int from, int to, uint16_t* periods);  // 0: no memory
 int reveal_across_rows(int width, int height, uint16_t* periods);                   // 0: no memory
+// The last step, after settling: no pixel farther than the far plane the picture shows (the
+// pixels only one eye sees take the farther neighbour's period, at most that far).
+void reveal_keep_to_far_plane(const RevealPlan& plan, uint16_t* periods);
 
-// Periods as grey levels 0..255, nearer (shorter) brighter; unknown pixels black.
-// The grey palette to show them with is entry i = (i, i, i).
-void periods_to_grey(const uint16_t* periods, long count, uint8_t* grey);
+// Periods as grey levels 0..255, nearer (shorter; longer when cross) brighter; unknown pixels
+// black. The grey palette to show them with is entry i = (i, i, i).
+void periods_to_grey(const uint16_t* periods, long count, uint8_t* grey, bool cross = false);

@@ -27,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.max_period = options.min_period + in.pair() % 120;
     options.colour_tolerance = in.next() % 64;
     const int colours = 1 + in.next() % 16;
-    const bool stereogram = in.next() & 1;
+    const int flags = in.next();
+    const bool stereogram = flags & 1;
+    options.cross = (flags >> 2) % 3 - 1;
     Palette palette{};
     for (int i = 0; i < colours; ++i)
         for (int c = 0; c < 3; ++c) palette.rgb[i][c] = static_cast<uint8_t>(in.next());
@@ -42,9 +44,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             pixels[i] = static_cast<uint8_t>(stereogram && x >= period ? pixels[i - period] : b % colours);
         }
     }
+    // Half the runs find the range from the picture, as reveal does with no options.
+    RevealOptions searched = options;
+    if (flags & 2) {
+        searched.min_period = searched.max_period = REVEAL_FOUND;
+        RevealRange range;
+        if (!reveal_find_range(pixels.data(), width, height, palette, searched, &searched, &range)) return 0;
+        if (searched.min_period < 2 || searched.max_period >= width ||
+            searched.max_period - searched.min_period >= REVEAL_MAX_CANDIDATES)
+            __builtin_trap();
+        options.min_period = options.max_period = REVEAL_FOUND;
+    }
     std::vector<uint16_t> periods(pixels.size());
     if (reveal_periods(pixels.data(), width, height, palette, options, periods.data()))
         for (uint16_t p : periods)
-            if (p && (p < options.min_period || p > options.max_period)) __builtin_trap();
+            if (p && (p < searched.min_period || p > searched.max_period)) __builtin_trap();
     return 0;
 }

@@ -1,9 +1,12 @@
 // Reading pictures of any of the three formats, and writing them by extension.
 #include "tools/stereo/picture_files.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
+#include "engine/background_tile.h"
 #include "pictures/bmp_reader.h"
 #include "pictures/bmp_writer.h"
 #include "pictures/gif_reader.h"
@@ -209,4 +212,57 @@ int save_indexed_picture(const char* path, const IndexedPicture& picture, std::s
     ok &= dos_close(out) == 0;
     if (!ok) *error = std::string("cannot write ") + path;
     return ok;
+}
+
+namespace {
+uint32_t little_endian(const std::vector<uint8_t>& b, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | b[at + i];
+    return v;
+}
+}  // namespace
+
+// The classic loader reads the pixels at a fixed offset, right only for one layout.
+int tile16_from_bytes(const std::vector<uint8_t>& bytes, BackgroundTile* tile, std::string* note) {
+    note->clear();
+    const bool bmp = bytes.size() >= 54 && bytes[0] == 'B' && bytes[1] == 'M';
+    const bool classic = !bmp || (little_endian(bytes, 10, 4) == TILE_BMP_SKIP + 64 && little_endian(bytes, 14, 4) == 40 &&
+                         little_endian(bytes, 18, 4) == TILE_WIDTH && little_endian(bytes, 22, 4) == TILE_HEIGHT &&
+                         little_endian(bytes, 28, 2) == 4 && little_endian(bytes, 30, 4) == 0);
+    if (classic)
+        return bytes.size() > TILE_BMP_SKIP &&
+               background_tile_from_bytes(bytes.data() + TILE_BMP_SKIP, bytes.size() - TILE_BMP_SKIP, 16, tile);
+    BmpImage image;
+    if (!read_bmp_memory(bytes.data(), bytes.size(), &image)) {
+        *note = "is not a 16-colour \".bmp\" background tile (120 x 50, 4 bits); nothing written";
+        return 0;
+    }
+    // The colours used, in the order of their entries, so a tile of 16 entries keeps its indices.
+    int map[256], used = 0;
+    std::fill(map, map + 256, -1);
+    for (int i = 0; i < image.width * image.height; ++i) map[image.pixels[i]] = 0;
+    for (int c = 0; c < 256; ++c)
+        if (map[c] == 0) map[c] = used++;
+    char text[200];
+    if (image.width != TILE_WIDTH || image.height != TILE_HEIGHT || used > 16) {
+        std::snprintf(text, sizeof text,
+                      "is a %d x %d BMP of %d bits and %s colours; a 16-colour tile is 120 x 50 of at most 16 colours; "
+                      "nothing written",
+                      image.width, image.height, image.bits, used > 16 ? "more than 16" : std::to_string(used).c_str());
+        *note = text;
+        free_bmp(&image);
+        return 0;
+    }
+    tile->colours = 16;
+    std::memset(&tile->palette, 0, sizeof tile->palette);
+    for (int c = 0; c < 256; ++c)
+        if (map[c] >= 0)
+            for (int k = 0; k < 3; ++k) tile->palette.rgb[map[c]][k] = static_cast<uint8_t>(image.rgb[c][k]);
+    for (int y = 0; y < TILE_HEIGHT; ++y)
+        for (int x = 0; x < TILE_WIDTH; ++x) tile->pixels[y][x] = static_cast<uint8_t>(map[image.pixels[y * TILE_WIDTH + x]]);
+    std::snprintf(text, sizeof text, "is a BMP of %d bits, not the classic 4-bit layout: its %d colours were converted",
+                  image.bits, used);
+    *note = text;
+    free_bmp(&image);
+    return 1;
 }

@@ -36,3 +36,11 @@ int indexed_picture_from_bytes(const std::vector<uint8_t>& bytes, IndexedPicture
 int save_indexed_picture(const char* path, const IndexedPicture& picture, std::string* error);
 // Whether a name ends in ".png" / ".bmp", either case.
 bool has_extension(const char* path, const char* extension);
+
+// A 16-colour background tile from a file's bytes, for render --colours 16. The classic layout
+// (a 120 x 50 BMP of 4 bits, pixels at 118), or bytes that are no BMP at all, go to the classic
+// loader as they always did; another BMP of 120 x 50 and at most 16 colours is converted, and
+// any other refused, with `note` saying which. 1 ok; 0 with note empty when the classic loader
+// refused the bytes.
+struct BackgroundTile;
+int tile16_from_bytes(const std::vector<uint8_t>& bytes, BackgroundTile* tile, std::string* note);

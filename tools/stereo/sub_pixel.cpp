@@ -28,7 +28,7 @@ void sub_pixel_periods(const uint16_t* periods, int width, int height, int from,
     }
 }
 
-void fine_periods_to_grey(const uint32_t* fine, long count, uint8_t* grey) {
+void fine_periods_to_grey(const uint32_t* fine, long count, uint8_t* grey, bool cross) {
     // Stretched between the periods that all but the rarest 1 in 4000 known pixels lie within,
     // so that a few strays at either end do not flatten the rest.
     std::vector<uint32_t> known;
@@ -46,6 +46,6 @@ void fine_periods_to_grey(const uint32_t* fine, long count, uint8_t* grey) {
         const uint32_t f = std::min(std::max(fine[i], lo), hi);
         if (!fine[i]) grey[i] = 0;
         else if (hi == lo) grey[i] = 128;
-        else grey[i] = static_cast<uint8_t>(48 + (207ull * (hi - f) + (hi - lo) / 2) / (hi - lo));
+        else grey[i] = static_cast<uint8_t>(48 + (207ull * (cross ? f - lo : hi - f) + (hi - lo) / 2) / (hi - lo));
     }
 }

@@ -13,4 +13,4 @@ void sub_pixel_periods(const uint16_t* periods, int width, int height, int from,
 
 // Fine periods as grey levels, nearer brighter, unknown black; the rarest 1 in 4000 at either
 // end are shown as the ends.
-void fine_periods_to_grey(const uint32_t* fine, long count, uint8_t* grey);
+void fine_periods_to_grey(const uint32_t* fine, long count, uint8_t* grey, bool cross = false);  // cross: longer nearer

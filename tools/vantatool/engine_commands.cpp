@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -63,61 +64,6 @@ int write_bmp(const char* path, const uint8_t* pixels, int width, int height, co
     if (!out) return 0;
     const int written = write_pixels_bmp_file(out, pixels, width, height, palette, bits);
     return (dos_close(out) == 0) && written;
-}
-
-uint32_t little_endian(const std::vector<uint8_t>& b, size_t at, int bytes) {
-    uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | b[at + i];
-    return v;
-}
-
-// A 16-colour tile. The classic loader reads the pixels at a fixed offset, right only for a
-// 120 x 50 BMP of 4 bits with a 16-entry palette; another BMP of that size with at most 16
-// colours is converted (note says so); any other is refused with note saying why. Bytes that
-// do not start as a BMP go to the classic loader as they always did (it reads no header).
-// 1 ok; 0 leaves note empty when the classic loader refused the bytes.
-int tile16_from_file(const std::vector<uint8_t>& bytes, BackgroundTile* tile, std::string* note) {
-    note->clear();
-    const bool bmp = bytes.size() >= 54 && bytes[0] == 'B' && bytes[1] == 'M';
-    const bool classic = !bmp || (little_endian(bytes, 10, 4) == TILE_BMP_SKIP + 64 && little_endian(bytes, 14, 4) == 40 &&
-                         little_endian(bytes, 18, 4) == TILE_WIDTH && little_endian(bytes, 22, 4) == TILE_HEIGHT &&
-                         little_endian(bytes, 28, 2) == 4 && little_endian(bytes, 30, 4) == 0);
-    if (classic)
-        return bytes.size() > TILE_BMP_SKIP &&
-               background_tile_from_bytes(bytes.data() + TILE_BMP_SKIP, bytes.size() - TILE_BMP_SKIP, 16, tile);
-    BmpImage image;
-    if (!read_bmp_memory(bytes.data(), bytes.size(), &image)) {
-        *note = "is not a 16-colour \".bmp\" background tile (120 x 50, 4 bits); nothing written";
-        return 0;
-    }
-    // The colours used, in the order of their entries, so a tile of 16 entries keeps its indices.
-    int map[256], used = 0;
-    std::fill(map, map + 256, -1);
-    for (int i = 0; i < image.width * image.height; ++i) map[image.pixels[i]] = 0;
-    for (int c = 0; c < 256; ++c)
-        if (map[c] == 0) map[c] = used++;
-    char text[200];
-    if (image.width != TILE_WIDTH || image.height != TILE_HEIGHT || used > 16) {
-        std::snprintf(text, sizeof text,
-                      "is a %d x %d BMP of %d bits and %s colours; a 16-colour tile is 120 x 50 of at most 16 colours; "
-                      "nothing written",
-                      image.width, image.height, image.bits, used > 16 ? "more than 16" : std::to_string(used).c_str());
-        *note = text;
-        free_bmp(&image);
-        return 0;
-    }
-    tile->colours = 16;
-    std::memset(&tile->palette, 0, sizeof tile->palette);
-    for (int c = 0; c < 256; ++c)
-        if (map[c] >= 0)
-            for (int k = 0; k < 3; ++k) tile->palette.rgb[map[c]][k] = static_cast<uint8_t>(image.rgb[c][k]);
-    for (int y = 0; y < TILE_HEIGHT; ++y)
-        for (int x = 0; x < TILE_WIDTH; ++x) tile->pixels[y][x] = static_cast<uint8_t>(map[image.pixels[y * TILE_WIDTH + x]]);
-    std::snprintf(text, sizeof text, "is a BMP of %d bits, not the classic 4-bit layout: its %d colours were converted",
-                  image.bits, used);
-    *note = text;
-    free_bmp(&image);
-    return 1;
 }
 
 int run_render(int argc, char** argv) {
@@ -199,7 +145,7 @@ int run_render(int argc, char** argv) {
     int tile_ok = 0;
     if (colours == 16) {
         std::string note;
-        tile_ok = tile16_from_file(read_whole_file(paths[1]), &tile, &note);
+        tile_ok = tile16_from_bytes(read_whole_file(paths[1]), &tile, &note);
         if (!note.empty()) std::fprintf(stderr, "render: %s %s\n", paths[1], note.c_str());
         if (!tile_ok && !note.empty()) return 1;
     } else {
@@ -234,26 +180,33 @@ int run_render(int argc, char** argv) {
 }
 
 int run_reveal(int argc, char** argv) {
-    const char* usage = "usage: vantatool reveal IN.bmp OUT.bmp [--min-period N] [--max-period M]\n";
+    const char* usage =
+        "usage: vantatool reveal IN.bmp OUT.bmp [--min-period N] [--max-period M] [--cross | --wall] [--verbose]\n";
     const char* paths[2] = {};
     int count = 0;
     RevealOptions options;
-    bool max_given = false;
+    bool max_given = false, verbose = false;
     int threads = 0;
     bool sub_pixel = false;
     for (int i = 1; i < argc; ++i) {
         const char* v = nullptr;
         if ((v = option_value(argc, argv, &i, "--min-period"))) {
-            if (!parse_int(v, &options.min_period)) {
-                std::fprintf(stderr, "reveal: --min-period takes a number\n");
+            if (!parse_int(v, &options.min_period) || options.min_period < 2) {
+                std::fprintf(stderr, "reveal: --min-period takes a number from 2 up\n");
                 return 2;
             }
         } else if ((v = option_value(argc, argv, &i, "--max-period"))) {
-            if (!parse_int(v, &options.max_period)) {
-                std::fprintf(stderr, "reveal: --max-period takes a number\n");
+            if (!parse_int(v, &options.max_period) || options.max_period < 2) {
+                std::fprintf(stderr, "reveal: --max-period takes a number from 2 up\n");
                 return 2;
             }
             max_given = true;
+        } else if (!std::strcmp(argv[i], "--cross")) {
+            options.cross = 1;
+        } else if (!std::strcmp(argv[i], "--wall")) {
+            options.cross = 0;
+        } else if (!std::strcmp(argv[i], "--verbose")) {
+            verbose = true;
         } else if (!std::strcmp(argv[i], "--sub-pixel")) {
             sub_pixel = true;
         } else if ((v = option_value(argc, argv, &i, "--threads"))) {
@@ -274,8 +227,9 @@ int run_reveal(int argc, char** argv) {
         std::fprintf(stderr, "%s", usage);
         return 2;
     }
-    if (options.min_period < 2 || options.max_period < options.min_period ||
-        options.max_period - options.min_period >= REVEAL_MAX_CANDIDATES) {
+    const bool both_given = options.min_period != REVEAL_FOUND && max_given;
+    if (both_given && (options.max_period < options.min_period ||
+                       options.max_period - options.min_period >= REVEAL_MAX_CANDIDATES)) {
         std::fprintf(stderr, "reveal: periods run from 2 up, at most %d of them (got %d..%d)\n",
                      REVEAL_MAX_CANDIDATES, options.min_period, options.max_period);
         return 2;
@@ -298,13 +252,13 @@ int run_reveal(int argc, char** argv) {
         std::fprintf(stderr, "reveal: %s: %s\n", paths[0], error.c_str());
         return 1;
     }
-    // A narrow picture holds no repeat as long as the default range; what fits is searched.
-    if (options.max_period >= image.width) {
-        if (max_given) std::fprintf(stderr, "reveal: %s is %d wide; periods above %d are not searched\n", paths[0],
-                                    image.width, image.width - 1);
+    if (max_given && options.max_period >= image.width) {
+        std::fprintf(stderr, "reveal: %s is %d wide; periods above %d are not searched\n", paths[0], image.width,
+                     image.width - 1);
         options.max_period = image.width - 1;
     }
-    if (options.max_period < options.min_period) {
+    const int widest = max_given ? options.max_period : image.width - 1;
+    if (options.min_period != REVEAL_FOUND && options.min_period > widest) {
         std::fprintf(stderr, "reveal: %s is too narrow (%d) for periods of %d or more\n", paths[0], image.width,
                      options.min_period);
         return 1;
@@ -314,9 +268,27 @@ int run_reveal(int argc, char** argv) {
     IndexedPicture grey;
     grey.width = width, grey.height = height, grey.colours = 256;
     grey.pixels.resize(pixels);
-    if (!reveal_to_grey(image, options, sub_pixel, threads, &grey.pixels)) {
+    std::unique_ptr<RevealPlan> plan(new RevealPlan);
+    if (!reveal_to_grey(image, options, sub_pixel, threads, &grey.pixels, plan.get())) {
         std::fprintf(stderr, "reveal: cannot search %s\n", paths[0]);
         return 1;
+    }
+    if (verbose) {
+        const RevealRange& r = plan->range;
+        std::fprintf(stderr, "reveal: periods %d..%d searched (%s)", plan->options.min_period, plan->options.max_period,
+                     both_given ? "as given" : "from the picture's repeats");
+        if (r.shortest) std::fprintf(stderr, "; the picture repeats at %d..%d", r.shortest, r.longest);
+        std::fprintf(stderr, "\n");
+        if (!r.cross_found)
+            std::fprintf(stderr, "reveal: read %s, as asked\n", r.cross ? "cross-eyed" : "wall-eyed");
+        else if (!r.border)
+            std::fprintf(stderr, "reveal: read wall-eyed: the top and bottom rows show no repeat to decide by\n");
+        else
+            std::fprintf(stderr,
+                         "reveal: read %s: the top and bottom rows repeat at %d (%d%% of them), taken as the far "
+                         "plane, which is the %s repeat when %s\n",
+                         r.cross ? "cross-eyed" : "wall-eyed", r.border, r.border_share,
+                         r.cross ? "shortest" : "longest", r.cross ? "viewed cross-eyed" : "not the shortest of them all");
     }
     for (int i = 0; i < 256; ++i) grey.palette.rgb[i][0] = grey.palette.rgb[i][1] = grey.palette.rgb[i][2] = i;
     // Any name but .png gets a BMP, as it always did.
@@ -349,13 +321,15 @@ const VantatoolCommand kEngineCommands[] = {
      "      the far plane to the screen); --cross for cross-eyed viewing. The defaults give 120 pixels\n"
      "      between far pixels and 96 between near ones.",
      run_render},
-    {"reveal", "IN OUT [--min-period N] [--max-period M] [--sub-pixel] [--threads N]",
+    {"reveal", "IN OUT [--min-period N] [--max-period M] [--cross | --wall] [--verbose] [--sub-pixel] [--threads N]",
      "show a stereogram's hidden depth as a grey picture, nearer brighter; IN a BMP (8 or 4 bits) or PNG,\n"
-     "      up to 8192 x 8192; OUT a PNG when its name ends in .png, else a BMP. Periods from any maker that\n"
-     "      lie in N..M (56..120 by default, at most 1024 of them, below the width). --sub-pixel: periods\n"
-     "      between whole pixels from how neighbouring periods mix (for smooth surfaces such as\n"
-     "      --method=symmetric draws). Every core unless --threads N (0). Cost: width x height x periods\n"
-     "      searched, 1 to 3 ns each on one core, shared among the cores; so at most 8192 x 8192 x 1024\n"
-     "      (about 3 minutes of one core). 4096 x 4096 with the default range: 2 to 5 s of one core.",
+     "      up to 8192 x 8192; OUT a PNG when its name ends in .png, else a BMP. Any maker's picture: the\n"
+     "      range of repeats is found from the picture (rows compared with themselves at every repeat from\n"
+     "      20 to a third of the width; 56..120 at least, where it fits), or given as N..M (at most 1024\n"
+     "      of them, below the width). Wall-eyed or cross-eyed is decided from the picture (its top and\n"
+     "      bottom rows taken as the far plane), or given by --cross or --wall; --verbose prints the range\n"
+     "      and the decision. --sub-pixel: periods between whole pixels from how neighbouring periods mix\n"
+     "      (for smooth surfaces such as --method=symmetric draws). Every core unless --threads N (0).\n"
+     "      Cost: width x height x periods searched, 1 to 3 ns each on one core, shared among the cores.",
      run_reveal},
     {nullptr, nullptr, nullptr, nullptr}};
