@@ -1,7 +1,9 @@
 // The installer's 16-colour conversion and its ".pal" reader.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "display/screen.h"
@@ -58,6 +60,58 @@ TEST(DitherToPalette, ErrorsSpreadRightAndDown) {
     // (0,1): 100 + 31 - 21 = 110 -> black, e = 110: right +48.
     // (1,1): 100 + 6 - 35 + 48 = 119 -> black.
     EXPECT_EQ(raster, (std::vector<uint8_t>{0, 1, 0, 0}));
+}
+
+// The rule written out again, plainly, for comparing on pictures large enough that every weight,
+// every edge and the truncation toward zero leave their mark.
+std::vector<uint8_t> reference_dither(std::vector<uint8_t> raster, int width, int height, const Palette& source,
+                                      const Palette& targets) {
+    std::vector<int> here(3 * 640, 0), below(3 * 640, 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            uint8_t& px = raster[size_t(y) * size_t(width) + size_t(x)];
+            int v[3];
+            for (int c = 0; c < 3; ++c) {
+                v[c] = std::min(255, std::max(0, source.rgb[px][c] + here[size_t(3 * x + c)]));
+                here[size_t(3 * x + c)] = 0;
+            }
+            int best = 0;
+            long best_sum = -1;
+            for (int t = 0; t < 16; ++t) {
+                long sum = 0;
+                for (int c = 0; c < 3; ++c) sum += long(v[c] - targets.rgb[t][c]) * (v[c] - targets.rgb[t][c]);
+                if (best_sum < 0 || sum < best_sum) best = t, best_sum = sum;
+            }
+            px = uint8_t(best);
+            for (int c = 0; c < 3; ++c) {
+                const int e = v[c] - targets.rgb[best][c];
+                if (x < 639) here[size_t(3 * (x + 1) + c)] += 7 * e / 16;
+                if (x > 0) below[size_t(3 * (x - 1) + c)] += 3 * e / 16;
+                below[size_t(3 * x + c)] += 5 * e / 16;
+                if (x < 639) below[size_t(3 * (x + 1) + c)] += e / 16;
+            }
+        }
+        std::swap(here, below);
+    }
+    return raster;
+}
+
+TEST(DitherToPalette, NoisyPicturesAsTheRuleGivesThem) {
+    uint32_t state = 12345;
+    auto next = [&] { return (state = state * 1103515245u + 12345u) >> 16 & 255; };
+    Palette source{}, targets{};
+    for (int i = 0; i < 256; ++i)
+        for (int c = 0; c < 3; ++c) source.rgb[i][c] = int(next());
+    for (int i = 0; i < 16; ++i)
+        for (int c = 0; c < 3; ++c) targets.rgb[i][c] = int(next());
+    for (auto [width, height] : {std::pair<int, int>{37, 23}, {640, 4}}) {
+        SCOPED_TRACE(width);
+        std::vector<uint8_t> raster(size_t(width) * size_t(height));
+        for (uint8_t& v : raster) v = uint8_t(next());
+        const std::vector<uint8_t> want = reference_dither(raster, width, height, source, targets);
+        ASSERT_EQ(dither_to_palette(raster.data(), width, height, source, targets, nullptr), 1);
+        EXPECT_EQ(raster, want);
+    }
 }
 
 TEST(DitherToPalette, ProgressEveryTenthRowAndTheLast) {

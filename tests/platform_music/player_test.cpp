@@ -114,6 +114,8 @@ TEST(Player, SlidesWithVolumeAndVibratoAndTremolo) {
     }
     EXPECT_LT(low, tone_of_period(428 + 10));
     EXPECT_GT(high, tone_of_period(428 - 10));
+    EXPECT_GT(low, tone_of_period(428 + 17));  // and no further than 15 (16 with the rounding down)
+    EXPECT_LT(high, tone_of_period(428 - 17));
     // 10: vibrato goes on, the level falls by 2 a tick.
     const Rendered v10 = render_song(one_channel_song({N(13, 1, 9, 0x48), N(0, 0, 10, 2), N(0, 0, 9, 0)}, sine_sample()),
                                      14 * TICK_FRAMES);
@@ -129,6 +131,32 @@ TEST(Player, SlidesWithVolumeAndVibratoAndTremolo) {
     }
     EXPECT_LT(quiet, 16);
     EXPECT_GT(loud, 48);
+    // At depth 4 the level swings by 15 each way (16 down, rounding toward the lower level), no
+    // more and no less; ticks 4 and 12 are the wave's crest and trough. The level glides across
+    // each tick, so a tick measures a little short of them (depth 2 gives 25 and 39, depth 8 5 and 62).
+    const Rendered depth4 = render_song(one_channel_song({N(13, 1, 19, 0x44), kEmpty, kEmpty}, sine_sample(), 32),
+                                        15 * TICK_FRAMES);
+    quiet = 1e9, loud = 0;
+    for (int t = 1; t < 14; ++t) {
+        const double level = depth4.rms(tick_at(t), kTickWindow) / full_level() * 64;
+        quiet = std::min(quiet, level), loud = std::max(loud, level);
+    }
+    EXPECT_NEAR(quiet, 18, 1.5);
+    EXPECT_NEAR(loud, 46.5, 1.5);
+}
+
+// Effect 18: a parameter up to 31 sets the ticks of a row, from 32 on the tempo.
+TEST(Player, SpeedTakesTicksBelow32AndTheTempoFrom32) {
+    const struct {
+        int param, ticks_per_row, tempo;
+    } cases[] = {{1, 1, 125}, {31, 31, 125}, {32, 6, 32}, {33, 6, 33}, {255, 6, 255}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.param);
+        std::unique_ptr<Player> p(new Player);
+        render_song(one_channel_song({N(13, 1, 18, c.param)}, sine_sample()), 1, p.get());
+        EXPECT_EQ(p->ticks_per_row, c.ticks_per_row);
+        EXPECT_EQ(p->tempo, c.tempo);
+    }
 }
 
 TEST(Player, OffsetRetriggerAndRowLength) {
@@ -264,6 +292,32 @@ TEST(Mixer, GainScalesTheLevelAndInterpolationTheCleanness) {
     EXPECT_LT(off[INTERPOLATE_CUBIC], off[INTERPOLATE_LINEAR] - 6);
     EXPECT_LT(off[INTERPOLATE_LINEAR], off[INTERPOLATE_NEAREST] - 6);
     EXPECT_LT(off[INTERPOLATE_NEAREST], -10.0);  // still the tone, only rougher
+}
+
+// Voices 0 and 3 sit left of the middle, 1 and 2 right (pan 0.3 and 0.7, at equal power), and
+// each side carries its own gain.
+TEST(Mixer, EachVoiceSitsOnItsOwnSide) {
+    const std::vector<uint8_t> file = one_channel_song({N(13, 1)}, sine_sample());
+    for (int voice = 0; voice < 8; ++voice) {
+        SCOPED_TRACE(voice);
+        SongBank bank;
+        ASSERT_EQ(song_bank_load(&bank, file.data(), file.size(), SONG_LOADED | SAMPLES_LOADED), SONG_LOADED | SAMPLES_LOADED);
+        uint8_t voice_of[SONG_MAX_CHANNELS] = {};
+        voice_of[0] = uint8_t(voice);
+        std::unique_ptr<Player> p(new Player);
+        player_start(p.get(), bank, voice_of);
+        std::vector<int16_t> pcm(size_t(2 * 2 * TICK_FRAMES));
+        player_render(p.get(), pcm.data(), 2 * TICK_FRAMES);
+        double left = 0, right = 0;
+        for (int i = tick_at(1); i < tick_at(1) + kTickWindow; ++i) {
+            left += double(pcm[size_t(2 * i)]) * pcm[size_t(2 * i)];
+            right += double(pcm[size_t(2 * i + 1)]) * pcm[size_t(2 * i + 1)];
+        }
+        const bool on_left = (voice & 3) == 0 || (voice & 3) == 3;
+        EXPECT_NEAR(std::sqrt(left / right), on_left ? std::sqrt(0.7 / 0.3) : std::sqrt(0.3 / 0.7), 0.01);
+        EXPECT_NEAR(std::sqrt((left + right) / (2.0 * kTickWindow)), full_level(), full_level() * 0.01);
+        song_bank_free(&bank);
+    }
 }
 
 TEST(Mixer, ThirtyTwoLoudChannelsBendButNeverWrap) {
