@@ -52,7 +52,14 @@ Rendered render_song(const std::vector<uint8_t>& file, int frames, Player* keep)
     Rendered r;
     r.pcm.resize(size_t(2 * frames));
     player_render(p, r.pcm.data(), frames);
-    if (!keep) song_bank_free(&bank);  // a kept player still looks at the bank: it is left
+    song_bank_free(&bank);
+    // A kept player is read for its settings and state; nothing of it may point into the freed bank.
+    if (keep) {
+        keep->song = nullptr;
+        keep->playing = false;
+        for (const SongSample*& sample : keep->samples) sample = nullptr;
+        for (PlayerChannel& c : keep->channels) c.sample = c.voice.sample = c.fading.sample = nullptr;
+    }
     return r;
 }
 

@@ -22,6 +22,7 @@ struct Rendered {
     double frequency(int from, int count) const;
 };
 
+// A kept player (set up by the caller, read afterwards) is left holding no pointer into the song.
 Rendered render_song(const std::vector<uint8_t>& file, int frames, Player* keep = nullptr);
 // A one-channel song of these cells, one a row, with sample 1 as given (default volume 64).
 std::vector<uint8_t> one_channel_song(const std::vector<SongCell>& rows, const std::vector<int8_t>& sample,
