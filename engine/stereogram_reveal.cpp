@@ -412,7 +412,7 @@ bool copies_are_exact(const uint8_t* pixels, int width, int height, const uint8_
 
 namespace {
 
-enum { RANGE_MARGIN = 3, RANGE_GAP = 16, CROSS_BORDER_SHARE = 80, SCAN_BUDGET = 60 << 20, SCAN_FEWEST_BANDS = 16, SCAN_MOST_BANDS = 64 };
+enum { RANGE_MARGIN = 3, CROSS_BORDER_SHARE = 80, SCAN_BUDGET = 60 << 20, SCAN_FEWEST_BANDS = 16, SCAN_MOST_BANDS = 64 };
 
 // Which palette entries count as one colour, and classes of them (each colour with the lowest
 // entry it matches); whether the classes are exact (same[a][b] exactly when one class).
@@ -452,11 +452,12 @@ int scan_repeats(const uint8_t* pixels, int width, int height, const uint8_t* co
     const long per_band = static_cast<long>(width) * lags * band_rows;
     int bands = static_cast<int>(std::min<long>(SCAN_MOST_BANDS, std::max<long>(SCAN_FEWEST_BANDS, SCAN_BUDGET / per_band)));
     bands = std::max(1, std::min(bands, height / band_rows));
-    std::vector<long> found, border;
+    std::vector<long> found, border, by_bin;  // by_bin: each repeat's columns in each 16 of the width
     std::vector<uint64_t> runs, bits, joined, flat, said;
     std::vector<uint8_t> classes, any;
     try {
         found.assign(lags, 0);
+        by_bin.assign(static_cast<size_t>(lags) * words * 4, 0);
         border.assign(lags, 0);
         runs.assign(static_cast<size_t>(lags) * words, 0);
         bits.assign(words, 0);
@@ -511,7 +512,10 @@ int scan_repeats(const uint8_t* pixels, int width, int height, const uint8_t* co
             const uint64_t* mask = runs.data() + static_cast<size_t>(i) * words;
             long count = 0;
             for (int k = 0; k < words; ++k) {
-                count += __builtin_popcountll(mask[k] & ~bits[k]);
+                const uint64_t own = mask[k] & ~bits[k];
+                count += __builtin_popcountll(own);
+                for (int q = 0; q < 4; ++q)
+                    by_bin[(static_cast<size_t>(i) * words + k) * 4 + q] += __builtin_popcountll((own >> (16 * q)) & 0xFFFF);
                 bits[k] |= mask[k];
             }
             found[i] += count;
@@ -524,15 +528,29 @@ int scan_repeats(const uint8_t* pixels, int width, int height, const uint8_t* co
     // The range is the strongest repeat and those that count around it, each within a gap of
     // the next: surfaces of one scene, not a pattern's own short repeats far below them.
     const int strongest = static_cast<int>(std::max_element(found.begin(), found.end()) - found.begin());
-    const long least = std::max({2L * t.strong, static_cast<long>(bands) * width / 2000, found[strongest] / 16});
+    const long least = std::max({2L * t.strong, static_cast<long>(bands) * width / 2000, found[strongest] / 64});
     range->shortest = range->longest = range->border = 0;
     if (found[strongest] < least) return 1;
-    const int gap = std::max<int>(RANGE_GAP, (lowest + strongest) / 5);
+    // A pattern that repeats within itself shows its repeat as much in the first repeat of the
+    // picture (the columns left of the strongest repeat, where no surface is copied yet) as in
+    // the rest; a surface of the scene seldom lies there.
+    const int far = lowest + strongest;
+    auto of_the_scene = [&](int i) {
+        const int p = lowest + i;
+        long left = 0, right = 0, left_columns = 0, right_columns = 0;
+        for (int k = 0; k < 4 * words; ++k) {
+            const int from = k * 16, to = std::min(width, from + 16);
+            const long n = by_bin[static_cast<size_t>(i) * words * 4 + k];
+            if (from >= p && to <= far) left += n, left_columns += to - from;
+            else if (from >= far) right += n, right_columns += to - from;
+        }
+        return left_columns == 0 || right_columns == 0 || 2 * left * right_columns < right * left_columns;
+    };
     int lo = strongest, hi = strongest;
-    for (int i = strongest - 1; i >= 0 && lo - i <= gap; --i)
-        if (found[i] >= least) lo = i;
-    for (int i = strongest + 1; i < lags && i - hi <= gap; ++i)
-        if (found[i] >= least) hi = i;
+    for (int i = strongest - 1; i >= 0; --i)
+        if (found[i] >= least && of_the_scene(i)) lo = i;
+    for (int i = strongest + 1; i < lags; ++i)
+        if (found[i] >= least && of_the_scene(i)) hi = i;
     range->shortest = lowest + lo;
     range->longest = lowest + hi;
     // What the picture shows at all, for keeping pixels from going past its far plane: the
