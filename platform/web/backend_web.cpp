@@ -58,6 +58,7 @@ struct WebState {
     std::vector<uint8_t> rgba;
     bool sound = false;
     std::vector<int16_t> mix;
+    bool closing = false;  // the page goes away: the title's shutdown runs without sleeping
 };
 
 WebState g;
@@ -179,6 +180,7 @@ double now_web() { return emscripten_get_now() - start_ms; }
 // The one place the title hands the page back to the browser: events, painting and sound run
 // while it sleeps (ASYNCIFY unwinds the stack here and rewinds it when the timer fires).
 void wait_web(double deadline) {
+    if (g.closing) return;
     const double left = deadline - now_web();
     if (left <= 0) return;
     emscripten_sleep(unsigned(left < 1.0 ? 1.0 : left));
@@ -205,8 +207,16 @@ const Backend& backend_web() {
     return b;
 }
 
-// The page's view of the visible page for tests: the frame as the native screenshot has it.
 extern "C" {
+// The page is closed or reloaded: the title ends in order, as when the window is closed, at
+// once and inside the page's event (there is no later timer), so its Settings are saved.
+EMSCRIPTEN_KEEPALIVE void web_page_closing() {
+    g.closing = true;
+    host_request_quit();
+    host_yield();
+}
+
+// The page's view of the visible page for tests: the frame as the native screenshot has it.
 EMSCRIPTEN_KEEPALIVE int web_frame_width() { return framebuffer().width; }
 EMSCRIPTEN_KEEPALIVE int web_frame_height() { return framebuffer().height; }
 // RGB bytes of the visible page, width * height * 3, valid until the next call.

@@ -35,6 +35,7 @@
       return { width: w, height: h, rgb: current.HEAPU8.slice(at, at + w * h * 3) };
     },
     files() { return current ? listFiles(current.FS, C_ROOT, '') : []; },
+    read(path) { return current ? current.FS.readFile(path) : null; },
   };
 
   function say(text) { line.textContent = text; }
@@ -167,12 +168,15 @@
   // --- C: in the browser's storage ---
 
   let syncing = false, syncAgain = false;
+  let savedUpTo = 0;  // the time of the last write to IndexedDB that went through
   function saveC(fs) {
     if (storage !== 'ok') return;
     if (syncing) { syncAgain = true; return; }
     syncing = true;
+    const started = Date.now();
     fs.syncfs(false, err => {
       syncing = false;
+      if (!err) savedUpTo = started;
       if (err) {
         storage = 'full';
         say('The browser\'s storage refused the title\'s files (full?): nothing more is kept after this page.');
@@ -213,6 +217,48 @@
     }
   }
 
+  // A page that closes runs no more callbacks, so what IndexedDB has not taken yet goes to
+  // localStorage at once (it is synchronous) and into C: at the next load.
+  const JOURNAL = 'vantapolis-C-journal';
+  function writeJournal(fs) {
+    if (storage !== 'ok') return;
+    const entries = listFiles(fs, C_ROOT, '').filter(f => fs.stat(f.path).mtime.getTime() >= savedUpTo - 1000);
+    if (!entries.length) return;
+    const journal = [];
+    for (const f of entries) {
+      const bytes = fs.readFile(f.path);
+      let s = '';
+      for (let i = 0; i < bytes.length; i += 8192) s += String.fromCharCode.apply(null, bytes.subarray(i, i + 8192));
+      journal.push([f.path, btoa(s)]);
+    }
+    try {
+      localStorage.setItem(JOURNAL, JSON.stringify(journal));
+    } catch (e) { /* no room: those files are lost with the page, as a full disk would lose them */ }
+  }
+
+  function applyJournal(fs) {
+    let journal = null;
+    try { journal = JSON.parse(localStorage.getItem(JOURNAL) || 'null'); } catch (e) { journal = null; }
+    if (!Array.isArray(journal)) return false;
+    for (const [p, b64] of journal) {
+      if (typeof p !== 'string' || !p.startsWith(C_ROOT + '/')) continue;
+      mkdirs(fs, p.slice(0, p.lastIndexOf('/')));
+      fs.writeFile(p, Uint8Array.from(atob(b64), c => c.charCodeAt(0)));
+    }
+    return true;
+  }
+
+  let closing = false;
+  let alive = false;  // the current program has started and not ended
+  window.addEventListener('pagehide', () => {
+    if (closing || !current) return;
+    closing = true;
+    try {
+      if (alive) current._web_page_closing();
+    } catch (e) { /* the program's exit unwinds through here */ }
+    writeJournal(current.FS);
+  });
+
   function mkdirs(fs, path) {
     let at = '';
     for (const part of path.split('/').filter(Boolean)) {
@@ -247,6 +293,10 @@
     mkdirs(fs, C_ROOT);
     mkdirs(fs, PRINTER);
     if (storage === 'unavailable') return;
+    // fsync (the safe save's "on the disk") waits for IndexedDB; while the page closes no
+    // callback comes any more, so it must not wait then: the journal takes those files.
+    const idbSync = m.IDBFS.syncfs;
+    m.IDBFS.syncfs = (mount, populate, callback) => (closing ? callback(null) : idbSync(mount, populate, callback));
     try {
       fs.mount(m.IDBFS, {}, C_ROOT);
     } catch (e) {
@@ -255,9 +305,20 @@
     }
     m.addRunDependency('C:');
     fs.syncfs(true, err => {
-      if (err) noStorage();
-      else storage = 'ok';
-      m.removeRunDependency('C:');
+      if (err) {
+        noStorage();
+        m.removeRunDependency('C:');
+        return;
+      }
+      storage = 'ok';
+      if (!applyJournal(fs)) {
+        m.removeRunDependency('C:');
+        return;
+      }
+      fs.syncfs(false, err2 => {
+        if (!err2) localStorage.removeItem(JOURNAL);
+        m.removeRunDependency('C:');
+      });
     });
   }
 
@@ -356,10 +417,11 @@
 
   function run(name, args) {
     return new Promise(resolve => {
-      let ended = false;
+      let ended = false, starting = false;
       const finish = status => {
         if (ended) return;
         ended = true;
+        alive = false;
         page.runs[page.runs.length - 1][2] = status;
         if (current && storage === 'ok') {
           const fs = current.FS;
@@ -378,16 +440,22 @@
         printErr: t => console.warn(t),
         preRun: [m => prepare(m)],
         onExit: finish,
+        // An exit while an operation of the runtime is still pending skips onExit; this comes always.
+        // callMain's own exit, when main first sleeps, is no end.
+        quit: (status, toThrow) => { if (!starting) finish(status); throw toThrow; },
         onAbort: what => { say('The program stopped: ' + what); finish(1); },
       };
       window[FACTORIES[name]](settings).then(m => {
         current = m;
         watchWrites(m);
+        alive = true;
+        starting = true;
         try {
           m.callMain(args);
         } catch (e) {
           if (!(e && e.name === 'ExitStatus')) { console.error(e); finish(1); }
         }
+        starting = false;
       });
     });
   }
@@ -396,7 +464,7 @@
     const args = ['--disc=' + DISC].concat(new URLSearchParams(location.search).getAll('arg'));
     page.state = 'running';
     let status = await run('vantapol', args);
-    while (status === 101 || status === 102) {
+    while ((status === 101 || status === 102) && !closing) {
       await run('vantapolis-game' + (status - 100), args);
       status = await run('vantapol', args.concat(['-resume']));
     }

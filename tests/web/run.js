@@ -1,0 +1,190 @@
+// The site in real headless Chromium: each case drives the page with the browser's own mouse and
+// keys on a headless input script, and the native headless title runs the same script; frames
+// must be identical. Build the site first (./dev web) and the native programs (./dev test).
+// usage: node tests/web/run.js [CASE...]     A failure leaves a screenshot in build-web/test-output/.
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const L = require('./lib');
+
+const TO_MENU = 'wait 100\nclick 320 240\nwait 500\n';
+const LEAVE_EDITOR = 'click 610 463\nwait 1000\n';
+
+// Shots of the native run and the page's frames under the same names, inside rect when given.
+async function sameShots(browser, native, shots, names, rect) {
+  const problems = [];
+  for (const name of names) {
+    const want = await L.decodePng(browser, path.join(native.shots, name + '.png'));
+    const d = L.difference(shots[name], want, rect);
+    if (d) problems.push(`${name}: ${d}`);
+  }
+  return problems;
+}
+
+async function framesCase(t, script, names) {
+  const native = L.runNative(script);
+  const page = await t.open();
+  const shots = await L.runSteps(page, script);
+  return sameShots(t.browser, native, shots, names);
+}
+
+const CASES = {
+  async main_menu(t) {
+    return framesCase(t, TO_MENU + 'move 300 200\nwait 100\nshot menu\n', ['menu']);
+  },
+
+  async gallery_first_stereogram(t) {
+    return framesCase(t, TO_MENU + 'click 116 224\nwait 1500\nclick 300 91\nwait 2000\nshot first\n', ['first']);
+  },
+
+  async help_page(t) {
+    return framesCase(t, TO_MENU + 'click 524 365\nwait 1500\nshot topics\nclick 181 65\nwait 1500\nshot page\n',
+      ['topics', 'page']);
+  },
+
+  // Large object 0 placed, the stereogram on a background, then saved as KIT: the render's frame
+  // as natively, and the BMP the page offers for download byte for byte the native file.
+  async editor_render_and_download(t) {
+    const script = TO_MENU + 'click 100 340\nwait 800\n' +
+      'click 580 106\nwait 400\nmove 60 80\nwait 100\nclick 60 80\nwait 100\n' +
+      'move 250 250\nwait 100\nclick 250 250\nwait 200\nkey 27\nwait 300\nshot scene\n' +
+      'click 530 463\nwait 600\nmove 260 215\nwait 100\nclick 260 215\nwait 1500\nmove 300 300\nwait 100\nshot render\n' +
+      'click 75 463\nwait 800\ntype kit\nkey 13\nwait 1500\nmove 300 300\nwait 100\nshot saved\n';
+    const native = L.runNative(script);
+    const page = await t.open();
+    const shots = await L.runSteps(page, script);
+    const problems = await sameShots(t.browser, native, shots, ['scene', 'render']);
+    const nativeBmp = fs.readdirSync(path.join(native.c, 'VANTINST', 'OUT')).find(n => /^kit\.bmp$/i.test(n));
+    if (!nativeBmp) return problems.concat(['the native run saved no kit.bmp']);
+    const want = fs.readFileSync(path.join(native.c, 'VANTINST', 'OUT', nativeBmp));
+    // The user's way: the list of saved files, then the file's link.
+    await page.click('#show-files');
+    await L.sleep(300);
+    const link = await page.evaluateHandle(() =>
+      [...document.querySelectorAll('#files a')].find(a => /OUT\\kit\.bmp/i.test(a.textContent)));
+    if (!link.asElement()) return problems.concat(['no kit.bmp among the saved files']);
+    await link.asElement().click();
+    let got = null;
+    for (let i = 0; i < 100 && !got; ++i) {
+      await L.sleep(100);
+      const f = fs.readdirSync(page.downloadDir).find(n => /^kit\.bmp$/i.test(n));
+      if (f) got = fs.readFileSync(path.join(page.downloadDir, f));
+    }
+    if (!got) problems.push('kit.bmp was not downloaded');
+    else if (!got.equals(want)) problems.push(`the downloaded kit.bmp (${got.length} bytes) is not the native one (${want.length})`);
+    return problems;
+  },
+
+  // The animation plays on real time in the page, so its frame is one of those the native run
+  // shows over a whole loop; the pointer waits on the bar, below the picture that is compared.
+  async animation_frame(t) {
+    const start = TO_MENU + 'click 320 224\nwait 2000\nclick 290 71\nwait 1500\nmove 450 336\nwait 100\n';
+    let nativeScript = start;
+    for (let i = 0; i < 240; ++i) nativeScript += `wait 15\nshot f${i}\n`;
+    const native = L.runNative(nativeScript);
+    const seen = new Map();
+    for (let i = 0; i < 240; ++i) {
+      const f = await L.decodePng(t.browser, path.join(native.shots, `f${i}.png`));
+      seen.set(f.rgb.subarray(0, 640 * 320 * 3).toString('base64'), i);
+    }
+    const page = await t.open();
+    await L.runSteps(page, start);
+    const problems = [];
+    for (let k = 0; k < 3; ++k) {
+      await L.sleep(700);
+      const f = await L.frame(page);
+      if (!f || f.width !== 640 || f.height !== 350) { problems.push('not the 640x350 mode'); break; }
+      if (!seen.has(f.rgb.subarray(0, 640 * 320 * 3).toString('base64')))
+        problems.push(`frame ${k}: the picture is none of the ${seen.size} distinct native frames`);
+    }
+    return problems;
+  },
+
+  // Sound quality "Low" chosen and kept: after a reload the options show it as natively.
+  async option_survives_reload(t) {
+    const change = TO_MENU + 'click 320 365\nwait 1500\nclick 420 218\nwait 300\nclick 320 412\nwait 1500\n';
+    const look = 'click 320 365\nwait 1500\nmove 300 440\nwait 100\nshot options\n';
+    const native = L.runNative(change + look);
+    const page = await t.open();
+    await L.runSteps(page, change);
+    await L.sleep(1500);  // the page writes C: to IndexedDB soon after the file is closed
+    await page.reload();
+    await L.fitStage(page);
+    const shots = await L.runSteps(page, TO_MENU + look);
+    const problems = await sameShots(t.browser, native, shots, ['options']);
+    const cfg = await page.evaluate(() => {
+      const f = window.vantapolis.files().find(f => /vantapol\.cfg$/i.test(f.dos));
+      return f ? f.dos : '';
+    });
+    if (!cfg) problems.push('no vantapol.cfg on C: after the reload');
+    return problems;
+  },
+
+  async music_strip(t) {
+    const page = await t.open();
+    await L.runSteps(page, TO_MENU + 'click 320 60\nwait 3000\n');
+    const peak = await page.evaluate(() => window.vantapolis.audioPeak);
+    return peak > 1000 ? [] : [`the music gave no sound (peak ${peak})`];
+  },
+
+  // Shape Seeker from the game menu: the game runs in the page, its first question is shown, Esc
+  // ends the game (no score, so no name whatever the question) and the title comes back with
+  // -resume at the game menu.
+  async game_round(t) {
+    const script = 'part 1\n' + TO_MENU + 'click 520 200\nwait 1000\nclick 100 340\nwait 1000\n' +
+      'part 2\nwait 500\nclick 215 420\nwait 1500\nkey 27\nwait 1000\nshot table\nclick 320 200\nwait 1000\n' +
+      'key 27\nwait 3000\npart 3\nwait 1000\nmove 639 479\nwait 100\nshot back\n';
+    const native = L.runNative(script, 'go');
+    const page = await t.open();
+    const shots = await L.runSteps(page, script);
+    const runs = await page.evaluate(() => window.vantapolis.runs.map(r => r[0] + (r[1].includes('-resume') ? ' -resume' : '')));
+    const problems = [];
+    const want = ['vantapol', 'vantapolis-game1', 'vantapol -resume'];
+    if (runs.join() !== want.join()) problems.push(`programs run: ${runs.join(', ')}; wanted ${want.join(', ')}`);
+    // The table stands over the question's picture, which the clock's seed chooses: the box only.
+    return problems.concat(await sameShots(t.browser, native, shots, ['back']),
+      await sameShots(t.browser, native, shots, ['table'], { x0: 132, y0: 92, x1: 508, y1: 386 }));
+  },
+};
+
+async function main() {
+  const names = process.argv.slice(2).length ? process.argv.slice(2) : Object.keys(CASES);
+  for (const n of names) if (!CASES[n]) { console.error('no case ' + n); process.exit(2); }
+  if (!fs.existsSync(path.join(L.SITE, 'index.html'))) { console.error('no site: run ./dev web'); process.exit(2); }
+  fs.mkdirSync(L.OUTPUT, { recursive: true });
+  const { server, url } = await L.serve({ '/': L.SITE });
+  const browser = await L.launch();
+  let failed = 0;
+  for (const name of names) {
+    const pages = [];
+    const t = { browser, open: async () => { const p = await L.openSite(browser, url); pages.push(p); return p; } };
+    const started = Date.now();
+    let problems;
+    try {
+      problems = await CASES[name](t);
+    } catch (e) {
+      problems = [String(e && e.stack || e)];
+    }
+    const seconds = ((Date.now() - started) / 1000).toFixed(1);
+    if (problems.length) {
+      ++failed;
+      console.log(`FAIL ${name} (${seconds} s)`);
+      for (const p of problems) console.log('  ' + p);
+      for (const [i, p] of pages.entries()) {
+        const file = path.join(L.OUTPUT, `${name}${i ? '-' + i : ''}.png`);
+        await p.screenshot({ path: file }).catch(() => {});
+        console.log('  screenshot: ' + file);
+        for (const l of p.log.slice(-10)) console.log('  page: ' + l);
+      }
+    } else {
+      console.log(`ok   ${name} (${seconds} s)`);
+    }
+    for (const p of pages) await p.browserContext().close().catch(() => {});
+  }
+  await L.closeBrowser(browser);
+  server.close();
+  console.log(failed ? `${failed} of ${names.length} browser cases failed` : `all ${names.length} browser cases passed`);
+  process.exit(failed ? 1 : 0);
+}
+
+main();
