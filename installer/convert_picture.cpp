@@ -74,7 +74,9 @@ int convert_picture(const char* picture_path, const char* pal_path) {
     int result = read_gif_memory(data, size, d);
     std::free(data);
     const int width = d->width, height = d->height;
-    if (result != GIF_SUCCESS || target.too_large || width < 1 || height < 1) {
+    // A GIF with no image leaves its screen's size, which no row was checked against.
+    if (result != GIF_SUCCESS || target.too_large || width < 1 || height < 1 || width > RASTER_WIDTH ||
+        long(width) * height > long(RASTER_WIDTH) * RASTER_HEIGHT) {
         std::free(raster);
         return 0;
     }

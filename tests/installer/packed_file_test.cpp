@@ -11,6 +11,8 @@
 #include "installer/install_files.h"
 #include "installer/manifest.h"
 #include "installer/packed_file.h"
+#include "installer/pal_file.h"
+#include "display/screen.h"
 #include "platform/dos.h"
 #include "support/headless_host.h"
 
@@ -170,6 +172,28 @@ TEST(DeleteDir, RemovesTheTreeButNeverFollowsALink) {
     EXPECT_EQ(delete_dir("C:\\DEST"), 1);
     EXPECT_FALSE(host_file_exists(c + "/DEST"));
     EXPECT_EQ(delete_dir("C:\\NOWHERE"), 0);
+}
+
+// A 16-colour source converts only when its picture fits the 640 x 480 raster. A GIF without an
+// image leaves the size of its logical screen, which no row was checked against: 20 x 16653 is
+// more than the raster holds, and it is refused rather than dithered past the raster's end.
+TEST(ConvertPicture, AGifWithoutAnImageLargerThanTheRasterIsRefused) {
+    start_headless_host();
+    ASSERT_EQ(set_screen_mode(SCREEN_16), 1);
+    const std::string c = dos_host_folder(3);
+    std::string pal(PAL_FILE_BYTES, '\0');
+    write_bytes(c + "/PIC.PAL", pal);
+    const std::string table = std::string("\0\0\0\xff\xff\xff", 6);
+    for (int height : {16653, 40}) {
+        SCOPED_TRACE(height);
+        const std::string gif = std::string("GIF89a\x14\x00", 8) + char(height & 255) + char(height >> 8) +
+                                std::string("\x80\x00\x00", 3) + table + ";";
+        write_bytes(c + "/PIC.GIF", gif);
+        EXPECT_EQ(convert_picture("C:\\PIC.GIF", "C:\\PIC.PAL"), height == 40 ? 1 : 0);
+        if (height != 40) {
+            EXPECT_EQ(read_bytes(c + "/PIC.GIF"), gif);  // refused before anything is written
+        }
+    }
 }
 
 }  // namespace
