@@ -80,8 +80,13 @@ void hspan(int x1, int x2, int y, int colour) {
     if (x1 > x2) std::swap(x1, x2);
     x1 = std::max(x1, 0);
     x2 = std::min(x2, fb.width - 1);
+    if (x1 > x2) return;
     uint8_t* px = active_pixels();
     colour &= colour_mask();
+    if (g_pen.action == GFX_REPLACE) {
+        std::memset(px + y * fb.width + x1, colour, size_t(x2 - x1 + 1));
+        return;
+    }
     for (int x = x1; x <= x2; ++x) plot(px, fb.width, x, y, colour);
 }
 
@@ -98,6 +103,13 @@ void walk_line(int x1, int y1, int x2, int y2, F&& visit) {
         if (e2 >= dy) { err += dy; x1 += sx; }
         if (e2 <= dx) { err += dx; y1 += sy; }
     }
+}
+
+// One pixel into the four planes of a get-image row, which starts cleared.
+inline void put_planar_pixel(uint8_t* row, int plane, int x, unsigned v) {
+    const uint8_t bit = uint8_t(0x80 >> (x & 7));
+    for (int p = 0; p < 4; ++p)
+        if (v & (8u >> p)) row[p * plane + x / 8] |= bit;
 }
 
 int row_bytes(int width) {
@@ -235,20 +247,41 @@ void gfx_get_image(int x1, int y1, int x2, int y2, uint8_t* buffer) {
     write16(buffer + 2, h);
     write16(buffer + 4, 0);
     uint8_t* out = buffer + 6;
-    const bool planar = framebuffer().colours == 16;
+    const Framebuffer& fb = framebuffer();
+    const bool planar = fb.colours == 16;
     const int plane = (w + 7) / 8;
+    // Pixels off the screen read as 0, as gfx_get_pixel gives them; the rest row by row.
+    const int from = std::max(0, -x1), to = std::min(w, fb.width - x1);
     for (int y = 0; y < h; ++y, out += rb) {
         std::memset(out, 0, size_t(rb));
-        for (int x = 0; x < w; ++x) {
-            int v = gfx_get_pixel(x1 + x, y1 + y);
-            if (!planar) {
-                out[x] = uint8_t(v);
-                continue;
-            }
-            const uint8_t bit = uint8_t(0x80 >> (x & 7));
-            for (int p = 0; p < 4; ++p)
-                if (v & (8 >> p)) out[p * plane + x / 8] |= bit;
+        const int sy = y1 + y;
+        if (sy < 0 || sy >= fb.height) continue;
+        const uint8_t* src = active_pixels() + sy * fb.width;
+        if (!planar) {
+            if (from < to) std::memcpy(out + from, src + x1 + from, size_t(to - from));
+            continue;
         }
+        // Bit 3 of each pixel into the first plane ... bit 0 into the fourth; eight at a time
+        // where a whole byte of each plane is inside the screen.
+        int x = from;
+        for (; x < to && ((x & 7) || x + 8 > to); ++x) put_planar_pixel(out, plane, x, src[x1 + x]);
+        for (; x + 8 <= to; x += 8) {
+            uint8_t eight[8];
+            std::memcpy(eight, src + x1 + x, 8);
+            unsigned p0 = 0, p1 = 0, p2 = 0, p3 = 0;
+            for (int k = 0; k < 8; ++k) {
+                const unsigned v = eight[k];
+                p0 = p0 << 1 | ((v >> 3) & 1);
+                p1 = p1 << 1 | ((v >> 2) & 1);
+                p2 = p2 << 1 | ((v >> 1) & 1);
+                p3 = p3 << 1 | (v & 1);
+            }
+            out[x / 8] = uint8_t(p0);
+            out[plane + x / 8] = uint8_t(p1);
+            out[2 * plane + x / 8] = uint8_t(p2);
+            out[3 * plane + x / 8] = uint8_t(p3);
+        }
+        for (; x < to; ++x) put_planar_pixel(out, plane, x, src[x1 + x]);
     }
 }
 

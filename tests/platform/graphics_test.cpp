@@ -220,3 +220,42 @@ TEST(Graphics, SixteenColourImagesPutWholeAtAnyPlaceAndClipped) {
 }
 
 }  // namespace
+
+namespace {
+
+// Get-image reads whole rows (eight pixels a byte at 16 colours): at odd places, odd widths and
+// past the Screen's edges it must give what the pixels are, and 0 off the Screen.
+TEST(Graphics, GetImageAtAnyPlaceAndClippedHoldsThePixels) {
+    for (int mode : {GFX_MODE_VGA16, GFX_MODE_SVGA256}) {
+        ASSERT_EQ(gfx_set_video_mode(mode), 1);
+        uint32_t r = 7;
+        for (int y = 0; y < 480; y += 1 + y % 3)
+            for (int x = 0; x < 640; ++x) {
+                gfx_set_colour(int((r = r * 1664525u + 1013904223u) >> 24));
+                gfx_set_pixel(x, y);
+            }
+        struct Box { int x1, y1, x2, y2; } boxes[] = {
+            {3, 5, 60, 9}, {-13, -2, 21, 4}, {620, 470, 655, 490}, {0, 0, 639, 2}, {101, 7, 101, 7}, {-20, 3, -1, 5}};
+        for (const Box& b : boxes) {
+            const int w = b.x2 - b.x1 + 1, h = b.y2 - b.y1 + 1;
+            std::vector<uint8_t> image(size_t(gfx_image_size(b.x1, b.y1, b.x2, b.y2)));
+            gfx_get_image(b.x1, b.y1, b.x2, b.y2, image.data());
+            const int plane = (w + 7) / 8, row_bytes = mode == GFX_MODE_VGA16 ? 4 * plane : w;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const uint8_t* row = image.data() + 6 + y * row_bytes;
+                    int v = 0;
+                    if (mode == GFX_MODE_SVGA256) {
+                        v = row[x];
+                    } else {
+                        for (int p = 0; p < 4; ++p) v |= ((row[p * plane + x / 8] >> (7 - x % 8)) & 1) << (3 - p);
+                    }
+                    ASSERT_EQ(v, gfx_get_pixel(b.x1 + x, b.y1 + y)) << "mode " << mode << " box " << b.x1 << "," << b.y1
+                                                                   << " pixel " << x << "," << y;
+                }
+        }
+    }
+    gfx_set_video_mode(GFX_MODE_TEXT);
+}
+
+}  // namespace
