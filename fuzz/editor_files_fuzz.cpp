@@ -25,9 +25,12 @@ std::string g_cyo;  // the host folder D:\vantapol\cyo
 
 bool set_up() {
     if (!g_cyo.empty()) return true;
-    char pattern[] = "/tmp/vtp-editor-fuzz-XXXXXX";
-    if (!mkdtemp(pattern)) return false;
-    const std::string root = pattern;
+    // A file system in memory where there is one: six files are written for every input.
+    char shm[] = "/dev/shm/vtp-editor-fuzz-XXXXXX", tmp[] = "/tmp/vtp-editor-fuzz-XXXXXX";
+    const char* folder = mkdtemp(shm);
+    if (!folder) folder = mkdtemp(tmp);
+    if (!folder) return false;
+    const std::string root = folder;
     mkdir((root + "/C").c_str(), 0777);
     mkdir((root + "/D").c_str(), 0777);
     mkdir((root + "/D/vantapol").c_str(), 0777);
