@@ -73,6 +73,13 @@ std::vector<uint8_t> photo_pixels() {
     return p;
 }
 
+// Noise: every pixel any of the 256 colours, so codes stay short all through.
+std::vector<uint8_t> noise_pixels() {
+    std::vector<uint8_t> p(PIXELS);
+    for (uint8_t& v : p) v = uint8_t(next_random());
+    return p;
+}
+
 // A menu picture: flat panels and a few bands.
 std::vector<uint8_t> flat_pixels() {
     std::vector<uint8_t> p(PIXELS);
@@ -123,6 +130,7 @@ std::vector<Sample>& samples() {
         all.push_back({"stereogram", stereogram_pixels(), "", {}});
         all.push_back({"photo", photo_pixels(), "", {}});
         all.push_back({"flat", flat_pixels(), "", {}});
+        all.push_back({"noise", noise_pixels(), "", {}});
         Palette palette = bench_palette();
         for (Sample& s : all) {
             s.path = scratch_folder() + "/" + s.name + ".gif";
@@ -318,15 +326,15 @@ void BM_EncodeGiflib(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_DecodeOursFile)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DecodeOursMemory)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeOursFile)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeOursMemory)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 #ifdef VTP_HAVE_GIFLIB
-BENCHMARK(BM_DecodeGiflib)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeGiflib)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 #endif
 #ifdef VTP_HAVE_STB
-BENCHMARK(BM_DecodeStb)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DecodeStb)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 #endif
-BENCHMARK(BM_EncodeOurs)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EncodeOurs)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 #ifdef VTP_HAVE_GIFLIB
-BENCHMARK(BM_EncodeGiflib)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EncodeGiflib)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
 #endif

@@ -15,8 +15,24 @@
 
 namespace {
 
-const char* const kFiles[] = {"gifplayer-muybridge.gif", "muybridge.gif", "animated-red-blue.gif",
-                              "hippopotamus.masked-with-muybridge.gif", "harvesters.gif", "hat.gif"};
+// Every picture of the peers' set that holds image data.
+const char* const kFiles[] = {"gifplayer-muybridge.gif",
+                              "muybridge.gif",
+                              "animated-red-blue.gif",
+                              "hippopotamus.masked-with-muybridge.gif",
+                              "harvesters.gif",
+                              "hat.gif",
+                              "bricks-dither.gif",
+                              "bricks-gray.gif",
+                              "bricks-nodither.gif",
+                              "hibiscus.primitive.gif",
+                              "hibiscus.regular.gif",
+                              "hippopotamus.interlaced.gif",
+                              "hippopotamus.regular.gif",
+                              "pjw-thumbnail.gif",
+                              "artificial-gif_small-frame-interlaced.gif",
+                              "artificial-gif_pixel-data-too-much-good-lzw.gif"};
+const int kFileCount = int(sizeof kFiles / sizeof kFiles[0]);
 
 std::vector<uint8_t> file_bytes(const char* name) {
     std::vector<uint8_t> bytes;
@@ -79,8 +95,8 @@ void BM_PeerGiflib(benchmark::State& state) {
         }
     }
 }
-BENCHMARK(BM_PeerGiflib)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PeerGiflib)->DenseRange(0, kFileCount - 1)->Unit(benchmark::kMicrosecond);
 #endif
-BENCHMARK(BM_PeerOurs)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PeerOurs)->DenseRange(0, kFileCount - 1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -118,14 +118,33 @@ inline void advance_row(RowCursor& r, int height) {
     }
 }
 
-// Where finished rows go: the sink, row after row in the image's order.
+// Where finished rows go: the sink, row after row in the image's order. The window holds
+// several rows, so the sink is called once for them all; it is always called at the code
+// that completes the image's last row, as it would be row by row.
 struct RowOutput {
     GifDescriptor* d;
     size_t width;
     int height;
+    size_t rows_per_window;
     RowCursor cursor;
+    int delivered = 0;
     bool complete = false;  // stopped once the last row was delivered
 };
+
+// Hands every finished row of line..line + column to the line sink; gives how many bytes of
+// the window they took.
+size_t deliver_finished(RowOutput& r, const uint8_t* line, size_t column) {
+    size_t offset = 0;
+    while (column - offset >= r.width) {
+        if (!r.cursor.done) {
+            if (r.d->line_sink) r.d->line_sink(r.d, line + offset, r.cursor.row);
+            advance_row(r.cursor, r.height);
+            ++r.delivered;
+        }
+        offset += r.width;
+    }
+    return offset;
+}
 
 // The decoder's sink: hands every finished row in the line buffer up to out to the line
 // sink; gives where the bytes left over end once they are moved to the buffer's start.
@@ -134,14 +153,7 @@ uint8_t* deliver_rows(LzwSink* sink, uint8_t* out) {
     uint8_t* const line = sink->window;
     const size_t column = size_t(out - line);
     if (!r.width) return line;
-    size_t offset = 0;
-    do {
-        if (!r.cursor.done) {
-            if (r.d->line_sink) r.d->line_sink(r.d, line + offset, r.cursor.row);
-            advance_row(r.cursor, r.height);
-        }
-        offset += r.width;
-    } while (column - offset >= r.width);
+    const size_t offset = deliver_finished(r, line, column);
     // Every row delivered: the image is complete, whether or not its end code follows (peers
     // read such frames too). The rest of its data is passed over by the caller.
     if (r.cursor.done) {
@@ -149,21 +161,35 @@ uint8_t* deliver_rows(LzwSink* sink, uint8_t* out) {
         r.complete = true;
         return nullptr;
     }
+    const size_t left = size_t(r.height - r.delivered);
+    sink->limit = r.width * (left < r.rows_per_window ? left : r.rows_per_window);
     if (column > offset) std::memmove(line, line + offset, column - offset);
     return line + (column - offset);
 }
 
-int decode_rows(GifSource* s, int code_size, GifDescriptor* d, LzwTables& t, uint8_t* line) {
-    RowOutput rows{d, d->width > 0 ? size_t(d->width) : 0, d->height, RowCursor()};
-    rows.cursor.interlaced = (d->image_flags & 0x40) != 0;
-    rows.cursor.done = rows.height <= 0 || rows.width == 0;
+enum { WINDOW_BYTES = 16384 };  // rows a window holds: as many as fit, one at least
+
+size_t rows_per_window(size_t width, int height) {
+    size_t rows = width ? WINDOW_BYTES / width : 1;
+    if (rows < 1) rows = 1;
+    if (height > 0 && rows > size_t(height)) rows = size_t(height);
+    return rows;
+}
+
+int decode_rows(GifSource* s, int code_size, GifDescriptor* d, LzwTables& t, uint8_t* line, size_t rows) {
+    RowOutput rows_out{d, d->width > 0 ? size_t(d->width) : 0, d->height, rows, RowCursor()};
+    RowOutput& r = rows_out;
+    r.cursor.interlaced = (d->image_flags & 0x40) != 0;
+    r.cursor.done = r.height <= 0 || r.width == 0;
     LzwSink sink;
     sink.window = line;
-    sink.limit = rows.width;
+    sink.limit = r.width * rows;
     sink.flush = deliver_rows;
-    sink.target = &rows;
-    int result = lzw_decode(s, code_size, &t, &sink);  // a last partial row is never delivered
-    if (rows.complete) skip_sub_blocks(s);  // the end code, or whatever else the image holds
+    sink.target = &r;
+    int result = lzw_decode(s, code_size, &t, &sink);
+    // Rows finished since the last call of the sink; a last partial row is never delivered.
+    if (!r.complete && r.width) deliver_finished(r, line, sink.pending);
+    if (r.complete) skip_sub_blocks(s);  // the end code, or whatever else the image holds
     return result;
 }
 
@@ -171,12 +197,14 @@ int decode_rows(GifSource* s, int code_size, GifDescriptor* d, LzwTables& t, uin
 
 int decode_gif_image(GifSource* source, int code_size, GifDescriptor* d) {
     if (code_size < 2 || code_size > 8) return GIF_BAD_CODE_SIZE;
-    if (!source->file && d->width <= 65535) return decode_rows(source, code_size, d, g_memory_tables, g_memory_line);
-    // Room for one row plus the longest string, which may run past the row's end.
     size_t width = d->width > 0 ? size_t(d->width) : 0;
-    uint8_t* line = static_cast<uint8_t*>(std::malloc(width + LZW_SLACK));
+    const size_t rows = rows_per_window(width, d->height);
+    if (!source->file && width * rows <= 65535)
+        return decode_rows(source, code_size, d, g_memory_tables, g_memory_line, rows);
+    // Room for the rows plus the longest string, which may run past the last row's end.
+    uint8_t* line = static_cast<uint8_t*>(std::malloc(width * rows + LZW_SLACK));
     if (!line) return GIF_NO_MEMORY;
-    int result = decode_rows(source, code_size, d, source->file ? g_file_tables : g_memory_tables, line);
+    int result = decode_rows(source, code_size, d, source->file ? g_file_tables : g_memory_tables, line, rows);
     std::free(line);
     return result;
 }

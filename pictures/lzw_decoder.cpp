@@ -92,7 +92,7 @@ int decode(GifSource* s, int code_size, LzwTables& t, LzwSink& sink) {
     unsigned next = clear + 2;
 
     uint8_t* out = sink.window;
-    uint8_t* const flush_at = sink.window + sink.limit;
+    uint8_t* flush_at = sink.window + sink.limit;
     // Every way out takes back the strings this decode made (entries clear + 2 .. next).
     auto leave = [&](int result) {
         for (unsigned i = clear + 2; i < next && i < LZW_MAX_CODES; ++i) t.info[i] = NO_STRING;
@@ -104,6 +104,7 @@ int decode(GifSource* s, int code_size, LzwTables& t, LzwSink& sink) {
     };
     auto flush = [&]() {
         out = sink.flush(&sink, out);
+        flush_at = sink.window + sink.limit;
         return out != nullptr;
     };
 
@@ -112,6 +113,9 @@ int decode(GifSource* s, int code_size, LzwTables& t, LzwSink& sink) {
     unsigned bit_count = 0;
     const uint8_t* in = t.block;
     const uint8_t* in_end = t.block;
+    // Eight bytes may be loaded from anywhere eight before this, past the sub-block's end: the
+    // sub-block buffer has the room, and data in memory are read in place up to their end.
+    const uint8_t* const loadable_end = s->file ? t.block + sizeof t.block : s->data + s->size;
     unsigned code_width = 0, mask = 0;
     auto read_code = [&](unsigned& code) {
         if (bit_count < code_width) {
@@ -122,7 +126,17 @@ int decode(GifSource* s, int code_size, LzwTables& t, LzwSink& sink) {
                 in += (63 - bit_count) >> 3;
                 bit_count |= 56;
             } else {
-                do {
+                if (in < in_end && loadable_end - in >= 8) {
+                    // The sub-block's last bytes in one load, what lies past them masked off.
+                    uint64_t wide;
+                    std::memcpy(&wide, in, 8);
+                    const unsigned room = (63 - bit_count) >> 3, left = unsigned(in_end - in);
+                    const unsigned take = left < room ? left : room;  // at most 7
+                    bits |= (wide & ((uint64_t(1) << (8 * take)) - 1)) << bit_count;
+                    in += take;
+                    bit_count += 8 * take;
+                }
+                while (bit_count < code_width) {
                     if (in == in_end) {
                         Span block = next_sub_block(s, t.block);
                         if (!block.begin) return false;
@@ -131,7 +145,7 @@ int decode(GifSource* s, int code_size, LzwTables& t, LzwSink& sink) {
                     }
                     bits |= uint64_t(*in++) << bit_count;
                     bit_count += 8;
-                } while (bit_count < code_width);
+                }
             }
         }
         code = unsigned(bits) & mask;
@@ -165,7 +179,9 @@ int decode(GifSource* s, int code_size, LzwTables& t, LzwSink& sink) {
             if (__builtin_expect(!(info & NO_STRING), 1)) {
                 tail = t.tail[code];
                 write_string(t, tail, info, out);
-                add_string(t, next, previous, previous_info, previous_tail, out[0]);
+                // A string of one piece starts with its tail's low byte: no load of what was just stored.
+                const uint8_t first = (info & 0xFF8) ? out[0] : uint8_t(tail);
+                add_string(t, next, previous, previous_info, previous_tail, first);
             } else if (code == next) {
                 // Not yet in the table: the previous string and its own first byte.
                 write_string(t, previous_tail, previous_info, out);

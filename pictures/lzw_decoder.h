@@ -17,7 +17,7 @@ enum {
 struct LzwTables {
     uint64_t tail[LZW_MAX_CODES + 1];  // a string's bytes from the last multiple of eight on
     uint32_t info[LZW_MAX_CODES + 1];  // length - 1 | link << 12, or a mark for "no string"
-    uint8_t block[256];                // one sub-block read from a file
+    uint8_t block[256 + 8];            // one sub-block read from a file, and room to load past it
     // Each decode leaves the tables as it found them: roots below ready_clear, no strings from
     // there on. So the next decode resets only what the last one used, not all 4096 entries.
     // 0: not made yet.
@@ -27,8 +27,8 @@ struct LzwTables {
 // Where decoded bytes go. The decoder writes them into window and calls flush once limit or
 // more are waiting; flush takes the bytes window..out (all, or as many as it wants), moves
 // any it leaves to the window's start and gives where writing goes on, or null to stop the
-// decode with stop_result. When the decode ends, window..window + pending are the bytes never
-// handed to flush.
+// decode with stop_result; it may lower limit for the rounds after. When the decode ends,
+// window..window + pending are the bytes never handed to flush.
 struct LzwSink {
     uint8_t* window = nullptr;  // limit + LZW_SLACK bytes
     size_t limit = 0;
