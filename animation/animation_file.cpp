@@ -51,6 +51,19 @@ void scatter_one(Scatter& s, uint8_t byte) {
     }
 }
 
+// Byte j of word i goes to byte i of word j (little-endian words: byte 0 the lowest).
+inline void transpose_bytes(uint64_t* w) {
+    static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "bytes are moved within little-endian words");
+    auto swap = [](uint64_t& a, uint64_t& b, int shift, uint64_t mask) {
+        const uint64_t t = ((a >> shift) ^ b) & mask;
+        b ^= t;
+        a ^= t << shift;
+    };
+    for (int i = 0; i < 8; i += 2) swap(w[i], w[i + 1], 8, 0x00FF00FF00FF00FFull);
+    for (int i : {0, 1, 4, 5}) swap(w[i], w[i + 2], 16, 0x0000FFFF0000FFFFull);
+    for (int i = 0; i < 4; ++i) swap(w[i], w[i + 4], 32, 0x00000000FFFFFFFFull);
+}
+
 void scatter(Scatter& s, const uint8_t* bytes, size_t length) {
     if (length > s.total - s.done) length = s.total - s.done;
     s.done += length;
@@ -58,14 +71,23 @@ void scatter(Scatter& s, const uint8_t* bytes, size_t length) {
         scatter_one(s, *bytes++);
         --length;
     }
-    // Whole passes frame by frame: each frame's bytes are written in a run, read every
-    // count-th byte of the window.
+    // Whole passes: eight passes of eight frames at a time as an 8 x 8 block of bytes turned
+    // over in eight words, the frames and passes left over one byte at a time, each frame's
+    // bytes written in a run.
     const size_t count = size_t(s.count), passes = length / count;
     if (passes) {
+        const size_t blocked_passes = passes & ~size_t(7), blocked_frames = count & ~size_t(7);
+        for (size_t f = 0; f < blocked_frames; f += 8)
+            for (size_t p = 0; p < blocked_passes; p += 8) {
+                uint64_t w[8];
+                for (int i = 0; i < 8; ++i) std::memcpy(&w[i], bytes + (p + size_t(i)) * count + f, 8);
+                transpose_bytes(w);
+                for (int j = 0; j < 8; ++j) std::memcpy(s.frames[f + size_t(j)] + s.offset + p, &w[j], 8);
+            }
         for (size_t f = 0; f < count; ++f) {
             uint8_t* to = s.frames[f] + s.offset;
             const uint8_t* from = bytes + f;
-            for (size_t p = 0; p < passes; ++p) to[p] = from[p * count];
+            for (size_t p = f < blocked_frames ? blocked_passes : 0; p < passes; ++p) to[p] = from[p * count];
         }
         s.offset += passes;
         bytes += passes * count;
@@ -162,8 +184,18 @@ int decode_animation_data(DosFile* file, Animation* a, void (*progress)(int perc
     sink.limit = WINDOW_LIMIT;
     sink.flush = flush_frames;
     sink.target = &s;
-    GifSource source = gif_file_source(file);
+    // The codes are decoded from memory, read in one go: sub-blocks are then taken in place.
+    const long at = dos_tell(file), size = dos_file_size(file);
+    uint8_t* data = nullptr;
+    size_t got = 0;
+    if (at >= 0 && size > at) {
+        data = static_cast<uint8_t*>(std::malloc(size_t(size - at)));
+        if (!data) return ANIM_NO_MEMORY;
+        got = dos_read(data, 1, size_t(size - at), file);
+    }
+    GifSource source = gif_memory_source(data, got);
     int result = lzw_decode(&source, head[4], &g_tables, &sink);
+    std::free(data);
     scatter(s, g_window, sink.pending);
     if (result != GIF_SUCCESS) return result;
     // An end code before the last byte would leave frames unfilled.

@@ -50,7 +50,7 @@ extern Animation g_animation;  // the one the player shows
 // progress (may be null) gets percentages that rise by 2 or more.
 int read_animation(DosFile* file, int compressed, Animation* a, void (*progress)(int percent));
 // The compressed data from offset 252 (total, code size, sub-blocks) into a's frame images,
-// which hold total / frame size images already. 0, 3, 4, 5, 7 or 9.
+// which hold total / frame size images already. 0, 3, 4, 5, 6 (no room to read the codes), 7 or 9.
 int decode_animation_data(DosFile* file, Animation* a, void (*progress)(int percent));
 void free_frames(Animation* a);
 

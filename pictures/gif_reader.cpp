@@ -176,6 +176,17 @@ size_t rows_per_window(size_t width, int height) {
     return rows;
 }
 
+// Whether an image in memory packs to under a twentieth of a byte a pixel, so its strings run
+// long: its sub-blocks are counted in place, without reading them.
+bool packs_tightly(const GifSource* s, size_t pixels) {
+    size_t at = s->position, bytes = 0;
+    while (at < s->size && s->data[at] != 0 && bytes * 20 < pixels) {
+        bytes += s->data[at];
+        at += size_t(s->data[at]) + 1;
+    }
+    return bytes * 20 < pixels;
+}
+
 int decode_rows(GifSource* s, int code_size, GifDescriptor* d, LzwTables& t, uint8_t* line, size_t rows) {
     RowOutput rows_out{d, d->width > 0 ? size_t(d->width) : 0, d->height, rows, RowCursor()};
     RowOutput& r = rows_out;
@@ -186,6 +197,7 @@ int decode_rows(GifSource* s, int code_size, GifDescriptor* d, LzwTables& t, uin
     sink.limit = r.width * rows;
     sink.flush = deliver_rows;
     sink.target = &r;
+    sink.long_strings = !s->file && r.height > 0 && packs_tightly(s, r.width * size_t(r.height));
     int result = lzw_decode(s, code_size, &t, &sink);
     // Rows finished since the last call of the sink; a last partial row is never delivered.
     if (!r.complete && r.width) deliver_finished(r, line, sink.pending);

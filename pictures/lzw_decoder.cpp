@@ -19,11 +19,23 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "string pieces are stor
 inline unsigned info_length(uint32_t info) { return (info & 0xFFF) + 1; }
 inline unsigned info_link(uint32_t info) { return (info >> 12) & 0xFFF; }
 
-// Writes the string whose last piece and info are given; up to seven bytes past its end are
-// written over.
-inline void write_string(const LzwTables& t, uint64_t last, uint32_t info, uint8_t* out) {
+// Writes the string of code, whose last piece and info are given; up to seven bytes past its
+// end are written over. With link2 kept, two pieces a step: each step then waits only for the
+// next link's link rather than for each link in turn.
+template <bool kPaired>
+inline void write_string(const LzwTables& t, uint64_t last, uint32_t info, unsigned code, uint8_t* out) {
     unsigned at = info & 0xFF8;  // (length - 1) rounded down to a multiple of eight
     std::memcpy(out + at, &last, 8);
+    if (kPaired) {
+        while (at >= 16) {
+            const unsigned k1 = info_link(info), k2 = t.link2[code];
+            std::memcpy(out + at - 8, &t.tail[k1], 8);
+            std::memcpy(out + at - 16, &t.tail[k2], 8);
+            at -= 16;
+            info = t.info[k2];
+            code = k2;
+        }
+    }
     while (at) {
         unsigned k = info_link(info);
         info = t.info[k];
@@ -33,15 +45,18 @@ inline void write_string(const LzwTables& t, uint64_t last, uint32_t info, uint8
 }
 
 // Makes entry n: the string of code (whose info and last piece are given) and one byte more.
+template <bool kPaired>
 inline void add_string(LzwTables& t, unsigned n, unsigned code, uint32_t info, uint64_t tail, uint8_t byte) {
     const uint32_t longer = info + 1;  // same link
     const unsigned used = longer & 7;  // bytes in the string's last piece, 0 when it is full
     if (used) {
         t.info[n] = longer;
         t.tail[n] = tail | uint64_t(byte) << (8 * used);
+        if (kPaired) t.link2[n] = t.link2[code];
     } else {
         t.info[n] = (longer & 0xFFF) | code << 12;  // a full last piece starts a new one
         t.tail[n] = byte;
+        if (kPaired) t.link2[n] = uint16_t(info_link(info));
     }
 }
 
@@ -81,10 +96,12 @@ void prepare_tables(LzwTables& t, unsigned clear) {
     for (unsigned i = from; i < clear; ++i) {
         t.tail[i] = i;
         t.info[i] = 0;
+        t.link2[i] = 0;
     }
     t.ready_clear = clear;
 }
 
+template <bool kPaired>
 int decode(GifSource* s, int code_size, LzwTables& t, LzwSink& sink) {
     const unsigned clear = 1u << code_size;
     const unsigned end = clear + 1;
@@ -178,15 +195,15 @@ int decode(GifSource* s, int code_size, LzwTables& t, LzwSink& sink) {
             uint64_t tail;
             if (__builtin_expect(!(info & NO_STRING), 1)) {
                 tail = t.tail[code];
-                write_string(t, tail, info, out);
+                write_string<kPaired>(t, tail, info, code, out);
                 // A string of one piece starts with its tail's low byte: no load of what was just stored.
                 const uint8_t first = (info & 0xFF8) ? out[0] : uint8_t(tail);
-                add_string(t, next, previous, previous_info, previous_tail, first);
+                add_string<kPaired>(t, next, previous, previous_info, previous_tail, first);
             } else if (code == next) {
                 // Not yet in the table: the previous string and its own first byte.
-                write_string(t, previous_tail, previous_info, out);
+                write_string<kPaired>(t, previous_tail, previous_info, previous, out);
                 out[info_length(previous_info)] = out[0];
-                add_string(t, next, previous, previous_info, previous_tail, out[0]);
+                add_string<kPaired>(t, next, previous, previous_info, previous_tail, out[0]);
                 info = t.info[next];
                 tail = t.tail[next];
             } else if (code == end) {
@@ -242,7 +259,8 @@ uint8_t* flush_to_buffer(LzwSink* sink, uint8_t* out) {
 int lzw_decode(GifSource* source, int code_size, LzwTables* tables, LzwSink* sink) {
     sink->pending = 0;
     if (code_size < 2 || code_size > 8) return GIF_BAD_CODE_SIZE;
-    return decode(source, code_size, *tables, *sink);
+    return sink->long_strings ? decode<true>(source, code_size, *tables, *sink)
+                              : decode<false>(source, code_size, *tables, *sink);
 }
 
 void lzw_progress_check(LzwProgress* progress, uint64_t done, uint64_t total) {

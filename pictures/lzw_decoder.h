@@ -17,6 +17,7 @@ enum {
 struct LzwTables {
     uint64_t tail[LZW_MAX_CODES + 1];  // a string's bytes from the last multiple of eight on
     uint32_t info[LZW_MAX_CODES + 1];  // length - 1 | link << 12, or a mark for "no string"
+    uint16_t link2[LZW_MAX_CODES + 1]; // the link's link, kept only when a sink asks for long_strings
     uint8_t block[256 + 8];            // one sub-block read from a file, and room to load past it
     // Each decode leaves the tables as it found them: roots below ready_clear, no strings from
     // there on. So the next decode resets only what the last one used, not all 4096 entries.
@@ -36,6 +37,9 @@ struct LzwSink {
     void* target = nullptr;  // the flush's own state
     size_t pending = 0;
     int stop_result = 0;
+    // The data are likely to hold long strings (frames alike, flat pictures): they are then
+    // written two eight-byte pieces a step, at a small cost to every code.
+    bool long_strings = false;
 };
 
 // Decodes one image's data from source, which is at its first sub-block: codes of code_size

@@ -62,19 +62,25 @@ TEST_F(AnimationFile, PlaySequenceWithAHoldShowsEachImageItsTimeOnAlternatePages
 }
 
 TEST_F(AnimationFile, StreamBytesLandAcrossTheImagesThenOneOffsetOn) {
-    // Three images: stream byte k goes to image k mod 3 at offset k div 3.
-    Bytes stream(3 * FRAME_IMAGE_BYTES);
-    for (size_t k = 0; k < stream.size(); ++k) stream[k] = uint8_t(k * 7 + k / 251);
-    for (int i = 0; i < 3; ++i) {  // each image needs its 640 x 322 header at offsets 0..5
-        const uint8_t header[6] = {0x80, 2, 0x42, 1, 0, 0};
-        for (int b = 0; b < 6; ++b) stream[size_t(b * 3 + i)] = header[b];
+    // n images: stream byte k goes to image k mod n at offset k div n. Counts below, at and
+    // past a multiple of eight, which the loader moves in blocks of eight.
+    for (int n : {3, 8, 19}) {
+        SCOPED_TRACE(n);
+        const size_t images = size_t(n);
+        Bytes stream(images * FRAME_IMAGE_BYTES);
+        for (size_t k = 0; k < stream.size(); ++k) stream[k] = uint8_t(k * 7 + k / 251);
+        for (size_t i = 0; i < images; ++i) {  // each image needs its 640 x 322 header at offsets 0..5
+            const uint8_t header[6] = {0x80, 2, 0x42, 1, 0, 0};
+            for (size_t b = 0; b < 6; ++b) stream[b * images + i] = header[b];
+        }
+        std::vector<int> steps;
+        for (int i = 0; i < n; ++i) steps.push_back(i);
+        put("mix.~ni", compressed_around(test_header(steps, {}), int32_t(stream.size()), stream));
+        ASSERT_EQ(load_animation("C:\\mix.ani"), 1);
+        for (size_t k = 0; k < stream.size(); ++k)
+            ASSERT_EQ(g_animation.frames[k % images][k / images], stream[k]) << "byte " << k;
+        free_animation();
     }
-    put("mix.~ni", compressed_around(test_header({0, 1, 2}, {}), 3 * FRAME_IMAGE_BYTES, stream));
-    ASSERT_EQ(load_animation("C:\\mix.ani"), 1);
-    for (size_t k : {size_t(0), size_t(1), size_t(3), size_t(100), stream.size() - 1})
-        EXPECT_EQ(g_animation.frames[k % 3][k / 3], stream[k]) << "byte " << k;
-    EXPECT_EQ(g_animation.frames[0][1], stream[3]);
-    EXPECT_EQ(g_animation.frames[1][0], stream[1]);
 }
 
 TEST_F(AnimationFile, CompressedFormIsPreferredAndRawIsReadWithoutIt) {
