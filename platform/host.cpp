@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -43,6 +44,7 @@ struct HostState {
     double last_input_ms = 0;  // when the user last moved, pressed or typed
     double last_present_ms = -1e9;
     unsigned presented_serial = ~0u;
+    bool page_presented = false;  // a graphics page was the last thing presented
     bool quit_requested = false;
     bool in_quit = false;
     void (*quit_handler)() = nullptr;
@@ -55,13 +57,45 @@ HostState& state() {
 
 const double kTickHz = 18.2065;
 
+// What was last presented in a graphics mode: drawing that leaves the pixels as they were (a
+// pointer redrawn where it stood) presents nothing.
+struct PresentedPage {
+    int width = 0, height = 0, colours = 0;
+    uint32_t palette_words[256] = {};
+    uint8_t pixels[FB_MAX_WIDTH * FB_MAX_HEIGHT] = {};
+};
+
+// Whether the visible page is what p holds; p takes it when it is not.
+bool same_as_presented(const Framebuffer& fb, PresentedPage& p) {
+    const size_t count = size_t(fb.width) * size_t(fb.height);
+    const uint8_t* visible = fb.pixels[fb.visual_page];
+    const bool same = fb.width == p.width && fb.height == p.height && fb.colours == p.colours &&
+                      std::memcmp(fb.palette_words, p.palette_words, sizeof p.palette_words) == 0 &&
+                      std::memcmp(visible, p.pixels, count) == 0;
+    if (!same) {
+        p.width = fb.width, p.height = fb.height, p.colours = fb.colours;
+        std::memcpy(p.palette_words, fb.palette_words, sizeof p.palette_words);
+        std::memcpy(p.pixels, visible, count);
+    }
+    return same;
+}
+
 void present_if_changed(bool force) {
     HostState& s = state();
     const Framebuffer& fb = framebuffer();
     double now = s.backend->now_ms();
     if (fb.serial == s.presented_serial) return;
     if (!force && now - s.last_present_ms < 1000.0 / 60.0) return;
-    s.backend->present();
+    static PresentedPage* presented = new PresentedPage();
+    bool unchanged = false;
+    if (fb.width > 0 && fb.height > 0) {
+        if (!s.page_presented) presented->width = 0;  // text was shown since, or nothing yet
+        unchanged = same_as_presented(fb, *presented);
+        s.page_presented = true;
+    } else {
+        s.page_presented = false;
+    }
+    if (!unchanged) s.backend->present();
     s.presented_serial = fb.serial;
     s.last_present_ms = now;
 }
@@ -74,6 +108,11 @@ void handle_quit() {
     host_exit(0);
 }
 
+// The sleep between two looks at the input: a millisecond while the user is busy, five once
+// they have been still for a second (waking a thousand times a second is most of what an idle
+// title costs; the first move after a rest is still seen within five milliseconds).
+double pause_ms(double now) { return now - state().last_input_ms > 1000.0 ? 5.0 : 1.0; }
+
 // One poll of the input devices: the script or the event queue, then pacing.
 void poll_devices() {
     HostState& s = state();
@@ -83,10 +122,10 @@ void poll_devices() {
     if (s.options.headless) {
         s.backend->wait_until_ms(s.backend->now_ms() + 1.0);
     } else {
-        // A title waiting for a click polls without pause; a millisecond's sleep between polls,
-        // two once the user has been still for a second, keeps that to a percent of a core.
+        // A title waiting for a click polls without pause; a sleep between polls keeps that
+        // to a fraction of a percent of a core.
         double now = s.backend->now_ms();
-        const double pause = now - s.last_input_ms > 1000.0 ? 2.0 : 1.0;
+        const double pause = pause_ms(now);
         if (now - s.last_yield_ms < pause) s.backend->wait_until_ms(s.last_yield_ms + pause);
         s.last_yield_ms = s.backend->now_ms();
         present_if_changed(false);
@@ -111,6 +150,7 @@ int host_start(const HostOptions& options) {
     s.scan_pending = -1;
     s.quit_requested = s.in_quit = false;
     s.presented_serial = ~0u;
+    s.page_presented = false;
     if (!dos_set_up_drives(options)) return 0;
     if (options.headless) {
         s.start_of_day_ms = 10.0 * 3600 * 1000;  // 10:00 in the morning, every run alike
@@ -287,7 +327,8 @@ void clock_delay_ms(int milliseconds) {
     while (s.backend->now_ms() < deadline) {
         s.backend->poll_input();
         present_if_changed(false);
-        s.backend->wait_until_ms(std::min(deadline, s.backend->now_ms() + 1.0));
+        const double now = s.backend->now_ms();
+        s.backend->wait_until_ms(std::min(deadline, now + pause_ms(now)));
         handle_quit();
     }
 }
@@ -305,7 +346,8 @@ void clock_wait_retrace() {
     present_if_changed(true);
     while (s.backend->now_ms() < next) {
         s.backend->poll_input();
-        s.backend->wait_until_ms(std::min(next, s.backend->now_ms() + 1.0));
+        const double now = s.backend->now_ms();
+        s.backend->wait_until_ms(std::min(next, now + pause_ms(now)));
     }
     handle_quit();
 }
