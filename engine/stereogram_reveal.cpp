@@ -441,9 +441,10 @@ bool colour_tables(const Palette& palette, int tolerance, uint8_t* same, uint8_t
 
 // The range the picture's own repeats fill. Bands of rows spread over the picture (their
 // height as the search's, for pictures of few colours) are compared with themselves at every
-// repeat from `lowest` to `highest`; each column of a run that chance could hardly make counts
-// for the shortest repeat it runs at (a surface matches at twice its repeat as well as at its
-// own, and next to another at the sum of the two).
+// repeat from `lowest` to `highest`; each column counts for the repeat of the longest run
+// through it that chance could hardly make (a surface matches at twice its repeat as well as
+// at its own, next to another at the sum or the difference of the two, and a pattern at its
+// own repeats, all in shorter runs).
 int scan_repeats(const uint8_t* pixels, int width, int height, const uint8_t* colour_class, const double* share,
                  const uint8_t* same, int lowest, int highest, RevealRange* range) {
     const int lags = highest - lowest + 1, words = (width + 63) / 64;
@@ -452,25 +453,28 @@ int scan_repeats(const uint8_t* pixels, int width, int height, const uint8_t* co
     const long per_band = static_cast<long>(width) * lags * band_rows;
     int bands = static_cast<int>(std::min<long>(SCAN_MOST_BANDS, std::max<long>(SCAN_FEWEST_BANDS, SCAN_BUDGET / per_band)));
     bands = std::max(1, std::min(bands, height / band_rows));
+    const int bins = (width + 15) / 16;
     std::vector<long> found, border, by_bin;  // by_bin: each repeat's columns in each 16 of the width
-    std::vector<uint64_t> runs, bits, joined, flat, said;
-    std::vector<uint8_t> classes, any;
+    std::vector<uint64_t> bits, joined, flat, said;
+    std::vector<int> best_run, best_lag;  // each column's longest run in the band, and its repeat
+    std::vector<uint8_t> classes;
     try {
         found.assign(lags, 0);
-        by_bin.assign(static_cast<size_t>(lags) * words * 4, 0);
+        by_bin.assign(static_cast<size_t>(lags) * bins, 0);
         border.assign(lags, 0);
-        runs.assign(static_cast<size_t>(lags) * words, 0);
+        best_run.assign(width, 0);
+        best_lag.assign(width, 0);
         bits.assign(words, 0);
         joined.assign(words, 0);
         flat.assign(words, 0);
         said.assign(words, 0);
         classes.assign(static_cast<size_t>(band_rows) * width, 0);
-        any.assign(lags, 0);
     } catch (const std::bad_alloc&) {
         return 0;
     }
     for (int b = 0; b < bands; ++b) {
         const int top = bands == 1 ? 0 : static_cast<int>(static_cast<long>(height - band_rows) * b / (bands - 1));
+        std::fill(best_run.begin(), best_run.end(), 0);
         for (int r = 0; r < band_rows; ++r) {
             const uint8_t* row = pixels + static_cast<size_t>(top + r) * width;
             for (int x = 0; x < width; ++x) classes[static_cast<size_t>(r) * width + x] = colour_class[row[x]];
@@ -484,73 +488,87 @@ int scan_repeats(const uint8_t* pixels, int width, int height, const uint8_t* co
         }
         for (int i = 0; i < lags; ++i) {
             const int p = lowest + i;
-            uint64_t* mask = runs.data() + static_cast<size_t>(i) * words;
             class_matches(classes.data(), width, p, joined.data(), words);
             for (int r = 1; r < band_rows; ++r) {
                 class_matches(classes.data() + static_cast<size_t>(r) * width, width, p, bits.data(), words);
                 for (int k = 0; k < words; ++k) joined[k] &= bits[k];
             }
-            std::fill(mask, mask + words, 0);
-            any[i] = 0;
             for (int k = 0; k < words; ++k) {
                 said[k] = joined[k] & ~flat[k];
                 joined[k] |= flat[k];
             }
             for (int from = next_bit(said.data(), words, 0, true); from < width;) {
                 const int to = std::min(next_bit(joined.data(), words, from, false), width);
-                if (bits_between(said.data(), from, to) >= t.strong) {
-                    any[i] = 1;
-                    for (int x = from; x < to; ++x) mask[x >> 6] |= uint64_t(1) << (x & 63);
-                }
+                const int count = bits_between(said.data(), from, to);
+                if (count >= t.strong)
+                    for (int x = from; x < to; ++x)
+                        if (count > best_run[x]) best_run[x] = count, best_lag[x] = i;
                 from = next_bit(said.data(), words, to, true);
             }
         }
         const bool edge = b == 0 || b == bands - 1;
-        std::fill(bits.begin(), bits.end(), 0);  // the columns a shorter repeat has run through
-        for (int i = 0; i < lags; ++i) {
-            if (!any[i]) continue;
-            const uint64_t* mask = runs.data() + static_cast<size_t>(i) * words;
-            long count = 0;
-            for (int k = 0; k < words; ++k) {
-                const uint64_t own = mask[k] & ~bits[k];
-                count += __builtin_popcountll(own);
-                for (int q = 0; q < 4; ++q)
-                    by_bin[(static_cast<size_t>(i) * words + k) * 4 + q] += __builtin_popcountll((own >> (16 * q)) & 0xFFFF);
-                bits[k] |= mask[k];
-            }
-            found[i] += count;
-            if (edge) border[i] += count;
+        for (int x = 0; x < width; ++x) {
+            if (!best_run[x]) continue;
+            const int i = best_lag[x];
+            ++found[i];
+            ++by_bin[static_cast<size_t>(i) * bins + x / 16];
+            if (edge) ++border[i];
         }
     }
     // A repeat counts when its columns are more than chance runs, a trace of the picture, and
     // a share of the strongest repeat's (runs that end at an edge leave a few at twice their
-    // repeat; a pattern that repeats within itself matches at its own repeats everywhere).
-    // The range is the strongest repeat and those that count around it, each within a gap of
-    // the next: surfaces of one scene, not a pattern's own short repeats far below them.
+    // repeat).
     const int strongest = static_cast<int>(std::max_element(found.begin(), found.end()) - found.begin());
     const long least = std::max({2L * t.strong, static_cast<long>(bands) * width / 2000, found[strongest] / 64});
     range->shortest = range->longest = range->border = 0;
     if (found[strongest] < least) return 1;
-    // A pattern that repeats within itself shows its repeat as much in the first repeat of the
-    // picture (the columns left of the strongest repeat, where no surface is copied yet) as in
-    // the rest; a surface of the scene seldom lies there.
-    const int far = lowest + strongest;
+    // The far plane: what most of the top and bottom rows show (the strongest repeat when they
+    // show none).
+    int far_at = strongest;
+    long most_border = 0, all_border = 0;
+    for (int i = 0; i < lags; ++i) {
+        if (found[i] < least) continue;
+        all_border += border[i];
+        if (border[i] > most_border) most_border = border[i], far_at = i;
+    }
+    const int far = lowest + far_at;
+    range->border = most_border ? far : 0;
+    range->border_share = all_border ? static_cast<int>(100 * most_border / all_border) : 0;
+    // A pattern that repeats within itself shows its repeat as much in the picture's first
+    // repeat (the columns left of the far plane's, where no surface is copied yet) as in the
+    // rest; a surface of the scene seldom lies there.
     auto of_the_scene = [&](int i) {
         const int p = lowest + i;
         long left = 0, right = 0, left_columns = 0, right_columns = 0;
-        for (int k = 0; k < 4 * words; ++k) {
+        for (int k = 0; k < bins; ++k) {
             const int from = k * 16, to = std::min(width, from + 16);
-            const long n = by_bin[static_cast<size_t>(i) * words * 4 + k];
-            if (from >= p && to <= far) left += n, left_columns += to - from;
+            const long n = by_bin[static_cast<size_t>(i) * bins + k];
+            if (from >= p && from + 8 <= far) left += n, left_columns += std::min(to, far) - from;
             else if (from >= far) right += n, right_columns += to - from;
         }
-        return left_columns == 0 || right_columns == 0 || 2 * left * right_columns < right * left_columns;
+        return found[i] >= least &&
+               (left_columns == 0 || right_columns == 0 || 2 * left * right_columns < right * left_columns);
     };
-    int lo = strongest, hi = strongest;
-    for (int i = strongest - 1; i >= 0; --i)
-        if (found[i] >= least && of_the_scene(i)) lo = i;
-    for (int i = strongest + 1; i < lags; ++i)
-        if (found[i] >= least && of_the_scene(i)) hi = i;
+    // Nothing lies beyond the far plane: the scene is all on one side of it, nearer. The side
+    // with more of the picture's columns is the scene's (longer repeats: cross-eyed), and
+    // what the other side shows is taken for chance or the pattern's own repeats. A border
+    // of several repeats (a step, say) is taken for wall-eyed: it is the far more common.
+    long shorter = 0, longer = 0;
+    for (int i = 0; i < lags; ++i)
+        if (of_the_scene(i)) (i < far_at - 1 ? shorter : i > far_at + 1 ? longer : all_border) += found[i];
+    range->far_is_shortest = range->border_share >= CROSS_BORDER_SHARE && longer > shorter;
+    int lo = far_at, hi = far_at;
+    if (range->far_is_shortest) {
+        lo = std::max(0, far_at - 2);
+        for (int i = far_at + 1; i < lags; ++i)
+            if (of_the_scene(i)) hi = i;
+    } else {
+        hi = std::min(lags - 1, far_at + 2);
+        for (int i = far_at - 1; i >= 0; --i)
+            if (of_the_scene(i)) lo = i;
+    }
+    while (lo < far_at && found[lo] < least) ++lo;
+    while (hi > far_at && found[hi] < least) --hi;
     range->shortest = lowest + lo;
     range->longest = lowest + hi;
     // What the picture shows at all, for keeping pixels from going past its far plane: the
@@ -558,24 +576,12 @@ int scan_repeats(const uint8_t* pixels, int width, int height, const uint8_t* co
     const long trace = std::max(2L * t.strong, static_cast<long>(bands) * width / 1000);
     for (int i = 0; i < lags; ++i)
         if (found[i] >= trace) range->longest_shown = lowest + i, range->shortest_shown = range->shortest_shown ? range->shortest_shown : lowest + i;
-    long most_border = 0, all_border = 0;
-    for (int i = lo; i <= hi; ++i) {
-        all_border += border[i];
-        if (border[i] > most_border) most_border = border[i], range->border = lowest + i;
-    }
-    range->border_share = all_border ? static_cast<int>(100 * most_border / all_border) : 0;
     return 1;
 }
 
 // Which way the picture is made: its top and bottom rows show the far plane, which repeats at
 // the longest period of a wall-eyed picture and at the shortest of a cross-eyed one.
-// A scene that fills the border with its nearest surface (a step, say) is far more often
-// wall-eyed than a cross-eyed picture of its opposite; so cross-eyed only when the border is
-// mostly one repeat, and that the shortest in a quarter of the range.
-bool border_says_cross(const RevealRange& r) {
-    return r.border && r.longest - r.shortest >= 2 && r.border_share >= CROSS_BORDER_SHARE &&
-           4 * (r.border - r.shortest) <= r.longest - r.shortest;
-}
+bool border_says_cross(const RevealRange& r) { return r.far_is_shortest; }
 
 bool range_given_ok(const RevealOptions& o, int width) {
     return o.min_period >= 2 && o.max_period >= o.min_period && o.max_period < width &&

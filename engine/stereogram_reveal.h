@@ -26,6 +26,7 @@ struct RevealRange {
     int shortest_shown = 0, longest_shown = 0;  // of any surface the picture shows
     int border = 0;                 // the repeat most of the top and bottom rows show
     int border_share = 0;           // the percentage of their surfaces' columns it has
+    bool far_is_shortest = false;   // the scene lies at longer repeats than the border's
     bool cross = false;
     bool cross_found = false;       // the way of viewing came from the picture, not the options
 };
