@@ -84,6 +84,32 @@ TEST(ScoreTable, RanksAndInserts) {
     EXPECT_EQ(t.entries[0].level, SCORE_LEVEL_MAX);
 }
 
+// A full table takes a score at any rank without a write past its tenth entry: the bytes that
+// follow the table in memory stay as they were (a write there passes silently otherwise).
+TEST(ScoreTable, AFullTableIsNeverWrittenPastItsEnd) {
+    struct Guarded {
+        ScoreTable table;
+        unsigned char after[2 * sizeof(ScoreEntry)];
+    };
+    std::string ten = "VANTAPOLIS SCORES 1\n";
+    for (int i = 0; i < SCORE_ENTRIES; ++i) ten += std::to_string(1000 - 10 * i) + " 1 P\n";
+    // The ten hold 1000, 990 ... 910.
+    const struct {
+        int score, rank, tenth;
+    } cases[] = {{2000, 0, 920}, {955, 5, 920}, {911, 9, 911}, {910, -1, 910}, {5, -1, 910}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.score);
+        Guarded g;
+        std::memset(g.after, 0xA5, sizeof g.after);
+        ASSERT_EQ(parse(ten, &g.table), 1);
+        ASSERT_EQ(g.table.count, SCORE_ENTRIES);
+        EXPECT_EQ(insert_score(&g.table, "NEW", c.score, 2), c.rank);
+        EXPECT_EQ(g.table.count, SCORE_ENTRIES);
+        EXPECT_EQ(g.table.entries[SCORE_ENTRIES - 1].score, c.tenth);
+        for (unsigned char b : g.after) ASSERT_EQ(b, 0xA5) << "written past the table";
+    }
+}
+
 TEST(ScoreTable, FilesOnTheDrive) {
     start_headless_host();
     const std::string c = dos_host_folder(3);
