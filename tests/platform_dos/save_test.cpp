@@ -182,6 +182,37 @@ TEST_F(DosSave, NewFilesLeftByKilledSavesGoAtTheNextSave) {
     EXPECT_EQ(read_host("C/OUT/.vtpsave9"), "<missing>");
 }
 
+// A save that does not replace its target gives back what it took of a limited drive: the free
+// space counts whole clusters, so the limit is two of them and the save takes part of one.
+TEST_F(DosSave, ASaveGivenUpGivesItsSpaceBack) {
+    DosFreeSpace space;
+    ASSERT_EQ(dos_free_space(3, &space), 1);
+    const unsigned long cluster = space.sectors_per_cluster * space.bytes_per_sector;
+    auto free_clusters = []() {
+        DosFreeSpace now;
+        return dos_free_space(3, &now) == 1 ? now.available_clusters : ~0ul;
+    };
+    dos_set_disk_limit(3, 2 * (long long)cluster);
+    for (const char* way : {"cancelled", "closed without a commit", "commit refused"}) {
+        SCOPED_TRACE(way);
+        DosFile* f = dos_save_open("OUT\\PIC.BMP", "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(dos_write(std::string(100, 'n').data(), 1, 100, f), 100u);
+        EXPECT_EQ(free_clusters(), 1ul);
+        if (way[0] == 'c' && way[1] == 'a') {
+            dos_save_cancel(f);
+        } else if (way[1] == 'l') {
+            EXPECT_EQ(dos_close(f), EOF);
+        } else {
+            make_folder("C/OUT/PIC.BMP");  // a folder is never saved over
+            EXPECT_EQ(dos_save_commit(f), 0);
+            ASSERT_EQ(rmdir(host("C/OUT/PIC.BMP").c_str()), 0);
+        }
+        EXPECT_EQ(free_clusters(), 2ul);
+        EXPECT_EQ(entries("C/OUT"), std::vector<std::string>());
+    }
+}
+
 TEST_F(DosSave, WhatCannotBeSavedOverIsRefusedUntouched) {
     write_host("C/OUT/RO.TXT", "read only");
     chmod(host("C/OUT/RO.TXT").c_str(), 0444);
