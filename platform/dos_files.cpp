@@ -86,9 +86,11 @@ DosFile* dos_open_stream(const std::string& host_path, char base, bool update, b
     // folder stays a folder. Opening without waiting and looking at what was opened leaves no
     // gap between the check and the use. (O_TRUNC empties nothing but a regular file.)
     struct stat before;
-    long long old_size = base == 'w' && stat(host_path.c_str(), &before) == 0 && S_ISREG(before.st_mode)
-                             ? static_cast<long long>(before.st_size)
-                             : 0;
+    const bool existed = stat(host_path.c_str(), &before) == 0;
+    // A read-only file is not opened for writing, even by root, who may write anything.
+    if ((base != 'r' || update) && existed && !S_ISDIR(before.st_mode) && !dos_user_can_write(host_path))
+        return nullptr;
+    long long old_size = base == 'w' && existed && S_ISREG(before.st_mode) ? static_cast<long long>(before.st_size) : 0;
     int fd = open(host_path.c_str(), flags, 0666);
     if (fd < 0) return nullptr;
     struct stat st;

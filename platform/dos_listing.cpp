@@ -111,7 +111,7 @@ int dos_find_first(const char* pattern, unsigned attributes, DosFind* find) {
         else if (S_ISREG(st.st_mode)) attr |= DOS_ATTR_ARCHIVE;
         else continue;  // devices, pipes and sockets are no DOS files
         if (name[0] == '.') attr |= DOS_ATTR_HIDDEN;
-        if (access(host.c_str(), W_OK) != 0 || dos_is_read_only(r.drive)) attr |= DOS_ATTR_READONLY;
+        if (!dos_user_can_write(host) || dos_is_read_only(r.drive)) attr |= DOS_ATTR_READONLY;
         if (attr & special & ~attributes) continue;
         state->entries.push_back({name, attr, S_ISREG(st.st_mode) ? static_cast<long>(st.st_size) : 0L});
     }

@@ -82,7 +82,13 @@ bool starts_with(const std::vector<std::string>& whole, const std::vector<std::s
 
 }  // namespace
 
-bool dos_user_can_write(const std::string& host) { return access(host.c_str(), W_OK) == 0; }
+// Read-only as DOS has it: the user cannot write the file, or nobody may (no write permission at
+// all), which holds for root too, who passes every access() check.
+bool dos_user_can_write(const std::string& host) {
+    struct stat st;
+    if (stat(host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && (st.st_mode & 0222) == 0) return false;
+    return access(host.c_str(), W_OK) == 0;
+}
 
 bool dos_same_name(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;

@@ -145,8 +145,9 @@ TEST_F(DosListing, AFolderCanBeEmptiedWhileListed) {
     EXPECT_EQ(dos_exists("C:\\LIST\\.hidden"), 1);
 }
 
-// Read-only means the user cannot write it. Root can write anything, so as root the checks
-// run in a child that has become "nobody", over files that root owns.
+// Read-only means the user cannot write it, or nobody may: a file without write permission is
+// read-only to root as well. As root the checks run once more in a child that has become
+// "nobody", over files that root owns (one it may not write for want of the rights).
 TEST_F(DosListing, ReadOnlyIsWhatTheUserCannotWrite) {
     ASSERT_EQ(chmod(base.c_str(), 0755), 0);
     ASSERT_EQ(chmod(host("C").c_str(), 0777), 0);
@@ -172,9 +173,10 @@ TEST_F(DosListing, ReadOnlyIsWhatTheUserCannotWrite) {
         if (dos_remove("C:\\RO\\OPEN.TXT") != 1) failed |= 16;
         return failed;
     };
-    if (geteuid() != 0) {
-        EXPECT_EQ(checks(), 0);
-    } else {
+    EXPECT_EQ(checks(), 0) << "failed checks, as bits";
+    if (geteuid() == 0) {
+        write_host("C/RO/OPEN.TXT", "free");
+        ASSERT_EQ(chmod(host("C/RO/OPEN.TXT").c_str(), 0666), 0);
         pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {

@@ -223,10 +223,13 @@ TEST_F(DosSave, WhatCannotBeSavedOverIsRefusedUntouched) {
         EXPECT_EQ(dos_save_open(path, "wb"), nullptr) << path;
         EXPECT_EQ(dos_can_create(path), 0) << path;
     }
-    if (access(host("C/OUT/RO.TXT").c_str(), W_OK) != 0) {  // root may write anything
-        EXPECT_EQ(dos_save_open("OUT\\RO.TXT", "w"), nullptr);
-        EXPECT_EQ(dos_can_create("OUT\\RO.TXT"), 0);
-    }
+    // Read-only even to root, who may write anything: nobody has the right to write it.
+    EXPECT_EQ(dos_save_open("OUT\\RO.TXT", "w"), nullptr);
+    EXPECT_EQ(dos_can_create("OUT\\RO.TXT"), 0);
+    EXPECT_EQ(dos_open("OUT\\RO.TXT", "w"), nullptr);
+    EXPECT_EQ(dos_open("OUT\\RO.TXT", "r+b"), nullptr);
+    EXPECT_EQ(dos_open("OUT\\RO.TXT", "a"), nullptr);
+    EXPECT_EQ(read_host("C/OUT/RO.TXT"), "read only");
     EXPECT_EQ(dos_save_open("OUT\\X.TXT", "r"), nullptr);  // a save writes
     EXPECT_EQ(entries("C/OUT"), (std::vector<std::string>{"FOLDER.BMP", "PIPE.BMP", "RO.TXT"}));
 }
