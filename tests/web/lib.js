@@ -66,9 +66,10 @@ function tempDir(tag) {
 process.on('exit', () => { for (const d of temporaries) fs.rmSync(d, { recursive: true, force: true }); });
 
 // A page of the site in a context of its own (its own IndexedDB), the stage 1280x960.
-async function openSite(browser, siteUrl, context) {
-  context = context || await browser.createBrowserContext();
+async function openSite(browser, siteUrl, { query = '', before = null, touch = false } = {}) {
+  const context = await browser.createBrowserContext();
   const page = await context.newPage();
+  if (before) await page.evaluateOnNewDocument(before);
   page.log = [];
   page.on('console', m => page.log.push(m.text()));
   page.on('pageerror', e => page.log.push('pageerror: ' + e.message));
@@ -76,8 +77,9 @@ async function openSite(browser, siteUrl, context) {
   const cdp = await page.createCDPSession();
   await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads, browserContextId: context.id });
   page.downloadDir = downloads;
-  await page.setViewport({ width: 1280, height: 1000 });
-  await page.goto(siteUrl + '/index.html');
+  page.touch = touch;
+  await page.setViewport({ width: 1280, height: 1000, hasTouch: touch });
+  await page.goto(siteUrl + '/index.html' + query);
   await fitStage(page);
   return page;
 }
@@ -85,7 +87,7 @@ async function openSite(browser, siteUrl, context) {
 // The page's bar takes some rows: the viewport grows so that the stage is exactly 1280x960.
 async function fitStage(page) {
   const bar = await page.evaluate(() => document.getElementById('bar').offsetHeight);
-  await page.setViewport({ width: 1280, height: 960 + bar });
+  await page.setViewport({ width: 1280, height: 960 + bar, hasTouch: !!page.touch });
 }
 
 async function frameHash(page) {
@@ -152,6 +154,11 @@ async function step(page, line, shots) {
     case 'up': await page.mouse.up(); return;
     case 'click':
       await settle(page, 300, 6000);
+      if (page.touch) {
+        await page.touchscreen.tap(...await pagePoint(page, n[0], n[1]));
+        await sleep(100);
+        return;
+      }
       await page.mouse.move(...await pagePoint(page, n[0], n[1]));
       await sleep(30);
       await page.mouse.down({ button });
@@ -181,14 +188,16 @@ async function runSteps(page, script) {
 }
 
 // The native headless title (or the starter) on the same script, over a fresh C: of its own.
-function runNative(script, program = 'vantapol') {
+function runNative(script, program = 'vantapol', extra = []) {
   const dir = tempDir('vtp-native-');
   fs.writeFileSync(path.join(dir, 'script.txt'), script);
   fs.mkdirSync(path.join(dir, 'shots'));
   const exe = path.join(NATIVE, program === 'go' ? 'vantapolis-go' : program);
-  const r = spawnSync(exe, ['--headless', '--script=' + path.join(dir, 'script.txt'), '--shots=' + path.join(dir, 'shots')],
+  const r = spawnSync(exe, ['--headless', '--script=' + path.join(dir, 'script.txt'), '--shots=' + path.join(dir, 'shots'), ...extra],
     { env: Object.assign({}, process.env, { XDG_DATA_HOME: path.join(dir, 'data') }), encoding: 'utf8', timeout: 120000 });
-  return { dir, status: r.status, stderr: r.stderr, shots: path.join(dir, 'shots'), c: path.join(dir, 'data', 'vantapolis', 'C') };
+  const data = path.join(dir, 'data', 'vantapolis');
+  return { dir, status: r.status, stderr: r.stderr, shots: path.join(dir, 'shots'), c: path.join(data, 'C'),
+    printer: path.join(data, 'printer') };
 }
 
 // A PNG decoded by the browser into RGB bytes (no colour management: the file's own values).

@@ -21,9 +21,9 @@ async function sameShots(browser, native, shots, names, rect) {
   return problems;
 }
 
-async function framesCase(t, script, names) {
-  const native = L.runNative(script);
-  const page = await t.open();
+async function framesCase(t, script, names, { query = '', args = [], before = null, touch = false } = {}) {
+  const native = L.runNative(script, 'vantapol', args);
+  const page = await t.open({ query, before, touch });
   const shots = await L.runSteps(page, script);
   return sameShots(t.browser, native, shots, names);
 }
@@ -31,6 +31,94 @@ async function framesCase(t, script, names) {
 const CASES = {
   async main_menu(t) {
     return framesCase(t, TO_MENU + 'move 300 200\nwait 100\nshot menu\n', ['menu']);
+  },
+
+  async main_menu_16_colours(t) {
+    return framesCase(t, TO_MENU + 'move 300 200\nwait 100\nshot menu\n', ['menu'],
+      { query: '?arg=--colours=16', args: ['--colours=16'] });
+  },
+
+  // Taps in place of clicks: the pointer moves first and the press comes after.
+  async touch_taps(t) {
+    return framesCase(t, TO_MENU + 'click 116 224\nwait 1500\nclick 300 91\nwait 2000\nshot first\n', ['first'],
+      { touch: true });
+  },
+
+  // A browser without IndexedDB: one line says so, and the title runs as ever.
+  async no_storage(t) {
+    const page = await t.open({ before: () => Object.defineProperty(window, 'indexedDB', { get: () => undefined }) });
+    const native = L.runNative(TO_MENU + 'move 300 200\nwait 100\nshot menu\n');
+    const shots = await L.runSteps(page, TO_MENU + 'move 300 200\nwait 100\nshot menu\n');
+    const problems = await sameShots(t.browser, native, shots, ['menu']);
+    const line = await page.$eval('#line', e => e.textContent);
+    if (!/saves nothing/.test(line)) problems.push('the page does not say that nothing is kept: "' + line + '"');
+    return problems;
+  },
+
+  // A scene file from the user's machine lands in C:\VANTINST\OUT and stays there after a reload.
+  async upload_scene(t) {
+    const dir = L.tempDir('vtp-upload-');
+    const file = path.join(dir, 'myscene.dat');
+    const bytes = Buffer.from(Array.from({ length: 300 }, (_, i) => (i * 7) & 255));
+    fs.writeFileSync(file, bytes);
+    const page = await t.open();
+    await L.runSteps(page, TO_MENU);
+    await (await page.$('#upload')).uploadFile(file);
+    await L.sleep(1000);
+    await page.reload();
+    await L.fitStage(page);
+    await L.runSteps(page, TO_MENU);
+    const got = await page.evaluate(() => {
+      const f = window.vantapolis.files().find(f => f.dos === 'C:\\VANTINST\\OUT\\MYSCENE.DAT');
+      return f ? Array.from(window.vantapolis.read(f.path)) : null;
+    });
+    if (!got) return ['no C:\\VANTINST\\OUT\\MYSCENE.DAT after the upload and a reload'];
+    return Buffer.from(got).equals(bytes) ? [] : ['the uploaded file changed on the way'];
+  },
+
+  // One print job from the gallery (the default printer, to the default sink): the page's
+  // download is byte for byte the job the native run writes beside its C:.
+  async print_job_download(t) {
+    const script = TO_MENU + 'click 116 224\nwait 1500\nclick 300 91\nwait 2000\nclick 586 462\nwait 1000\n' +
+      'click 326 233\nwait 300\nclick 240 328\nwait 5000\nmove 300 300\nwait 100\nshot printed\n';
+    const native = L.runNative(script);
+    const jobs = fs.existsSync(native.printer) ? fs.readdirSync(native.printer) : [];
+    if (jobs.length !== 1) return [`the native run printed ${jobs.length} jobs`];
+    const want = fs.readFileSync(path.join(native.printer, jobs[0]));
+    const page = await t.open();
+    await L.runSteps(page, script);
+    let got = null;
+    for (let i = 0; i < 100 && !got; ++i) {
+      const f = fs.readdirSync(page.downloadDir).find(n => n === jobs[0]);
+      if (f) got = fs.readFileSync(path.join(page.downloadDir, f));
+      else await L.sleep(100);
+    }
+    if (!got) return [`no ${jobs[0]} was downloaded`];
+    return got.equals(want) ? [] : [`the downloaded ${jobs[0]} (${got.length} bytes) is not the native job (${want.length})`];
+  },
+
+  // Alt+Enter shows the stage alone, types nothing, and the pointer still lands where the
+  // picture shows it in the new box.
+  async full_screen(t) {
+    const script = TO_MENU + 'click 116 224\nwait 1500\nmove 300 300\nwait 100\nshot list\n';
+    const native = L.runNative(script);
+    const page = await t.open();
+    await L.runSteps(page, TO_MENU);
+    await page.keyboard.down('Alt');
+    await page.keyboard.press('Enter');
+    await page.keyboard.up('Alt');
+    await L.sleep(1000);
+    const problems = [];
+    const state = await page.evaluate(() => {
+      const c = document.getElementById('screen').getBoundingClientRect();
+      return { full: document.fullscreenElement ? document.fullscreenElement.id : '', w: innerWidth, h: innerHeight,
+        box: [c.left, c.top, c.width, c.height] };
+    });
+    if (state.full !== 'stage') problems.push('Alt+Enter did not show the stage in full screen');
+    const shots = await L.runSteps(page, 'click 116 224\nwait 1500\nmove 300 300\nwait 100\nshot list\n');
+    problems.push(...await sameShots(t.browser, native, shots, ['list']));
+    if (problems.length) problems.push('page ' + JSON.stringify(state));
+    return problems;
   },
 
   async gallery_first_stereogram(t) {
@@ -157,7 +245,7 @@ async function main() {
   let failed = 0;
   for (const name of names) {
     const pages = [];
-    const t = { browser, open: async () => { const p = await L.openSite(browser, url); pages.push(p); return p; } };
+    const t = { browser, open: async options => { const p = await L.openSite(browser, url, options); pages.push(p); return p; } };
     const started = Date.now();
     let problems;
     try {

@@ -38,7 +38,10 @@
     read(path) { return current ? current.FS.readFile(path) : null; },
   };
 
-  function say(text) { line.textContent = text; }
+  // The bar's line: a word about storage stays until something more urgent comes.
+  let storageLine = '';
+  function say(text) { line.textContent = storageLine || text; }
+  function warn(text) { storageLine = text; line.textContent = text; }
 
   // --- the display ---
 
@@ -108,8 +111,17 @@
         try { audio = new AudioContext(); } catch (e2) { audio = false; }
       }
     }
-    if (audio && audio.state === 'suspended') audio.resume().catch(() => {});
+    if (audio === false) {
+      say('This browser gives the page no sound: the title plays silent.');
+      return;
+    }
+    if (audio.state === 'suspended') audio.resume().catch(() => say('The browser refused sound: the title plays silent.'));
+    if (!soundSaid) {
+      soundSaid = true;
+      say('Sound on. Alt+Enter or "Full screen" shows the title alone.');
+    }
   }
+  let soundSaid = false;
 
   function point(e) {
     const r = stage.getBoundingClientRect();
@@ -179,7 +191,7 @@
       if (!err) savedUpTo = started;
       if (err) {
         storage = 'full';
-        say('The browser\'s storage refused the title\'s files (full?): nothing more is kept after this page.');
+        warn('The browser\'s storage refused the title\'s files (full?): nothing more is kept after this page.');
       }
       if (syncAgain) { syncAgain = false; saveC(fs); }
     });
@@ -293,6 +305,12 @@
     mkdirs(fs, C_ROOT);
     mkdirs(fs, PRINTER);
     if (storage === 'unavailable') return;
+    let available = false;
+    try { available = !!window.indexedDB; } catch (e) { available = false; }
+    if (!available) {
+      noStorage();
+      return;
+    }
     // fsync (the safe save's "on the disk") waits for IndexedDB; while the page closes no
     // callback comes any more, so it must not wait then: the journal takes those files.
     const idbSync = m.IDBFS.syncfs;
@@ -324,7 +342,7 @@
 
   function noStorage() {
     storage = 'unavailable';
-    say('This browser keeps no storage for this page (private browsing?): the title runs, but saves nothing after the page closes.');
+    warn('This browser keeps no storage for this page (private browsing?): the title runs, but saves nothing after the page closes.');
   }
 
   // --- downloads: saved files and print jobs ---
