@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "display/screen.h"
+#include "installer/dither_to_palette.h"
 #include "installer/packed_file.h"
 #include "platform/dos.h"
 
@@ -44,5 +46,25 @@ void BM_UnpackMegabyte(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * (1 << 20));
 }
 BENCHMARK(BM_UnpackMegabyte)->Unit(benchmark::kMillisecond);
+
+// The 16-colour conversion of a 256-colour picture, per pixel.
+void BM_DitherPicture(benchmark::State& state) {
+    std::mt19937 random(5);
+    Palette source{}, targets{};
+    for (auto& colour : source.rgb)
+        for (int& c : colour) c = int(random() % 256);
+    for (int i = 0; i < 16; ++i)
+        for (int c = 0; c < 3; ++c) targets.rgb[i][c] = ((i >> c) & 1) * 170 + ((i >> 3) & 1) * 85;
+    std::vector<uint8_t> picture(640 * 480), work;
+    for (size_t i = 0; i < picture.size(); ++i) picture[i] = uint8_t(i / 640 + (random() % 24));  // bands with noise
+    for (auto _ : state) {
+        work = picture;
+        dither_to_palette(work.data(), 640, 480, source, targets, nullptr);
+        benchmark::DoNotOptimize(work.data());
+    }
+    state.counters["per_pixel"] = benchmark::Counter(640.0 * 480.0, benchmark::Counter::kIsIterationInvariantRate |
+                                                                         benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_DitherPicture)->Unit(benchmark::kMillisecond);
 
 }  // namespace
