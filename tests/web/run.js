@@ -224,6 +224,7 @@ const CASES = {
       'key 27\nwait 3000\npart 3\nwait 1000\nmove 639 479\nwait 100\nshot back\n';
     const native = L.runNative(script, 'go');
     const page = await t.open();
+    await page.setOfflineMode(true);  // every program came with the page
     const shots = await L.runSteps(page, script);
     const runs = await page.evaluate(() => window.vantapolis.runs.map(r => r[0] + (r[1].includes('-resume') ? ' -resume' : '')));
     const problems = [];

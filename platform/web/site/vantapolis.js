@@ -160,9 +160,7 @@
     return k;
   }
   window.addEventListener('keydown', e => {
-    if (e.target && (e.target.tagName === 'INPUT' || e.target.tagName === 'BUTTON') && e.target !== stage) {
-      if (e.key !== 'Escape' || e.target.tagName !== 'BUTTON') return;
-    }
+    if (e.target && e.target.tagName === 'INPUT') return;
     startAudio();
     if (e.altKey && (e.code === 'Enter' || e.code === 'NumpadEnter')) {
       if (!e.repeat) toggleFullScreen();
@@ -352,7 +350,7 @@
     let names = [];
     try { names = fs.readdir(dir); } catch (e) { return out; }
     for (const name of names.sort()) {
-      if (name === '.' || name === '..') continue;
+      if (name.startsWith('.')) continue;  // '.', '..' and the safe save's files on their way
       const p = dir + '/' + name;
       const st = fs.stat(p);
       if (fs.isDir(st.mode)) out.push(...listFiles(fs, p, prefix + name + '\\'));
