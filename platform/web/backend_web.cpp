@@ -55,7 +55,7 @@ struct WebState {
     ViewRect placed;
     bool placed_once = false;
     int buttons = 0;
-    std::vector<uint8_t> rgba;
+    std::vector<uint8_t> rgb, rgba;
     bool sound = false;
     std::vector<int16_t> mix;
     bool closing = false;  // the page goes away: the title's shutdown runs without sleeping
@@ -161,13 +161,14 @@ void present_web() {
         js_hide_frame();
         return;
     }
-    g.rgba.resize(size_t(fb.width) * fb.height * 4);
-    std::vector<uint8_t> rgb(size_t(fb.width) * fb.height * 3);
-    framebuffer_to_rgb(fb, rgb.data());
-    for (size_t i = 0, n = size_t(fb.width) * fb.height; i < n; ++i) {
-        g.rgba[4 * i] = rgb[3 * i];
-        g.rgba[4 * i + 1] = rgb[3 * i + 1];
-        g.rgba[4 * i + 2] = rgb[3 * i + 2];
+    const size_t n = size_t(fb.width) * fb.height;
+    g.rgb.resize(n * 3);
+    g.rgba.resize(n * 4);
+    framebuffer_to_rgb(fb, g.rgb.data());
+    for (size_t i = 0; i < n; ++i) {
+        g.rgba[4 * i] = g.rgb[3 * i];
+        g.rgba[4 * i + 1] = g.rgb[3 * i + 1];
+        g.rgba[4 * i + 2] = g.rgb[3 * i + 2];
         g.rgba[4 * i + 3] = 255;
     }
     js_show_frame(g.rgba.data(), fb.width, fb.height);
