@@ -40,6 +40,28 @@ void BM_SymmetricRender(benchmark::State& state) {
 // One thread, so the figure compares with the classic engine's per pixel; the argument is the oversampling.
 BENCHMARK(BM_SymmetricRender)->Arg(1)->Arg(4)->Unit(benchmark::kMicrosecond);
 
+// Reveal of a symmetric dome over 256-colour dots: range(2) threads (0: every core), range(3)
+// 1 for the range given as the one once used (56..120), 0 for the range found from the picture.
+void BM_Reveal(benchmark::State& state) {
+    const int w = int(state.range(0)), h = int(state.range(1));
+    SymmetricOptions options;
+    options.dots = 256;
+    IndexedPicture picture;
+    render_symmetric(dome(w, h), nullptr, options, &picture);
+    std::vector<uint16_t> periods(size_t(w) * h);
+    RevealOptions reveal;
+    if (state.range(3)) reveal.min_period = REVEAL_MIN_PERIOD, reveal.max_period = REVEAL_MAX_PERIOD;
+    for (auto _ : state) {
+        reveal_periods_threaded(picture.pixels.data(), w, h, picture.palette, reveal, int(state.range(2)), periods.data());
+        benchmark::DoNotOptimize(periods.data());
+    }
+    state.counters["per_pixel"] = benchmark::Counter(double(w) * h, benchmark::Counter::kIsIterationInvariantRate |
+                                                                        benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Reveal)
+    ->Args({640, 446, 1, 0})->Args({640, 446, 1, 1})->Args({4096, 4096, 1, 0})->Args({4096, 4096, 1, 1})
+    ->Args({4096, 4096, 0, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_RevealEveryCore(benchmark::State& state) {
     const int w = int(state.range(0)), h = int(state.range(1));
     SymmetricOptions options;

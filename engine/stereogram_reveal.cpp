@@ -412,7 +412,7 @@ bool copies_are_exact(const uint8_t* pixels, int width, int height, const uint8_
 
 namespace {
 
-enum { RANGE_MARGIN = 3, CROSS_BORDER_SHARE = 80, SCAN_BUDGET = 60 << 20, SCAN_FEWEST_BANDS = 16, SCAN_MOST_BANDS = 64 };
+enum { RANGE_MARGIN = 3, CROSS_BORDER_SHARE = 80, CROSS_MARGIN = 4, SCAN_BUDGET = 60 << 20, SCAN_FEWEST_BANDS = 16, SCAN_MOST_BANDS = 64 };
 
 // Which palette entries count as one colour, and classes of them (each colour with the lowest
 // entry it matches); whether the classes are exact (same[a][b] exactly when one class).
@@ -553,20 +553,27 @@ int scan_repeats(const uint8_t* pixels, int width, int height, const uint8_t* co
     // with more of the picture's columns is the scene's (longer repeats: cross-eyed), and
     // what the other side shows is taken for chance or the pattern's own repeats. A border
     // of several repeats (a step, say) is taken for wall-eyed: it is the far more common.
+    // A shallow recess behind the border's plane (a wall-eyed picture's scene may have one)
+    // is not taken for a cross-eyed picture's scene: that stands out by a sixth or more.
     long shorter = 0, longer = 0;
+    int deepest = far_at;
     for (int i = 0; i < lags; ++i)
-        if (of_the_scene(i)) (i < far_at - 1 ? shorter : i > far_at + 1 ? longer : all_border) += found[i];
-    range->far_is_shortest = range->border_share >= CROSS_BORDER_SHARE && longer > shorter;
-    int lo = far_at, hi = far_at;
-    if (range->far_is_shortest) {
-        lo = std::max(0, far_at - 2);
-        for (int i = far_at + 1; i < lags; ++i)
-            if (of_the_scene(i)) hi = i;
-    } else {
-        hi = std::min(lags - 1, far_at + 2);
+        if (of_the_scene(i)) {
+            (i < far_at - 1 ? shorter : i > far_at + 1 ? longer : all_border) += found[i];
+            if (i > far_at) deepest = i;
+        }
+    range->far_is_shortest = range->border_share >= CROSS_BORDER_SHARE && longer > CROSS_MARGIN * shorter &&
+                             6 * (deepest - far_at) >= far;
+    // A cross-eyed scene is what lies beyond the border's repeat, up to twice it (there lie
+    // the sums of the far plane's repeat and others); a wall-eyed one may have a recess behind
+    // the border's plane as well, shallower than the shortest repeat looked for (sums again).
+    int lo = range->far_is_shortest ? std::max(0, far_at - 2) : far_at, hi = far_at;
+    const int beyond = range->far_is_shortest ? 2 * far - 2 : far + REVEAL_LOWEST_PERIOD;
+    for (int i = far_at + 1; i < lags && lowest + i < beyond; ++i)
+        if (of_the_scene(i)) hi = i;
+    if (!range->far_is_shortest)
         for (int i = far_at - 1; i >= 0; --i)
             if (of_the_scene(i)) lo = i;
-    }
     while (lo < far_at && found[lo] < least) ++lo;
     while (hi > far_at && found[hi] < least) --hi;
     range->shortest = lowest + lo;
@@ -607,8 +614,8 @@ int find_range(const uint8_t* pixels, int width, int height, const uint8_t* same
         int lo = REVEAL_MIN_PERIOD, hi = REVEAL_MAX_PERIOD;
         const bool cross = options.cross < 0 ? border_says_cross(*range) : options.cross > 0;
         if (range->shortest) {
-            lo = std::min(lo, range->shortest - (cross ? 0 : RANGE_MARGIN));
-            hi = std::max(hi, range->longest + (cross ? RANGE_MARGIN : 0));
+            lo = cross ? range->shortest : std::min(lo, range->shortest - RANGE_MARGIN);
+            hi = cross ? range->longest + RANGE_MARGIN : range->longest;
         }
         if (min_found) searched->min_period = std::max(lowest, std::min(lo, max_found ? hi : options.max_period));
         if (max_found) searched->max_period = std::min(highest, std::max(hi, searched->min_period));
