@@ -55,6 +55,22 @@ const CASES = {
     return problems;
   },
 
+  // A full quota: IndexedDB refuses every write. One line says so and the title runs on.
+  async storage_full(t) {
+    const page = await t.open({ before: () => {
+      IDBObjectStore.prototype.put = function () { throw new DOMException('no room', 'QuotaExceededError'); };
+    } });
+    const script = TO_MENU + 'move 300 200\nwait 100\nshot menu\n';
+    const native = L.runNative(script);
+    const shots = await L.runSteps(page, script);
+    const problems = await sameShots(t.browser, native, shots, ['menu']);
+    const line = await page.$eval('#line', e => e.textContent);
+    if (!/refused/.test(line)) problems.push('the page does not say that the storage refused: "' + line + '"');
+    const cfg = await page.evaluate(() => window.vantapolis.files().some(f => /vantapol\.cfg$/i.test(f.dos)));
+    if (!cfg) problems.push('the first start wrote no vantapol.cfg, not even in memory');
+    return problems;
+  },
+
   // A scene file from the user's machine lands in C:\VANTINST\OUT and stays there after a reload.
   async upload_scene(t) {
     const dir = L.tempDir('vtp-upload-');

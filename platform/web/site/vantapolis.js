@@ -152,10 +152,12 @@
 
   function keyMods(e) {
     let k = 0;
+    // Some systems report AltGr as Ctrl+Alt as well: it types characters, so it is AltGr alone.
+    const altGr = e.getModifierState && e.getModifierState('AltGraph');
     if (e.shiftKey) k |= 1;
-    if (e.ctrlKey) k |= 2;
-    if (e.altKey) k |= 4;
-    if (e.getModifierState && e.getModifierState('AltGraph')) k |= 8;
+    if (e.ctrlKey && !altGr) k |= 2;
+    if (e.altKey && !altGr) k |= 4;
+    if (altGr) k |= 8;
     if (e.getModifierState && e.getModifierState('NumLock')) k |= 16;
     return k;
   }
@@ -187,12 +189,13 @@
     fs.syncfs(false, err => {
       syncing = false;
       if (!err) savedUpTo = started;
-      if (err) {
-        storage = 'full';
-        warn('The browser\'s storage refused the title\'s files (full?): nothing more is kept after this page.');
-      }
+      if (err) storageFull();
       if (syncAgain) { syncAgain = false; saveC(fs); }
     });
+  }
+  function storageFull() {
+    storage = 'full';
+    warn('The browser\'s storage refused the title\'s files (full?): the title runs on, but keeps nothing more after this page.');
   }
   let saveTimer = 0;
   function changedC(fs) {
@@ -312,7 +315,15 @@
     // fsync (the safe save's "on the disk") waits for IndexedDB; while the page closes no
     // callback comes any more, so it must not wait then: the journal takes those files.
     const idbSync = m.IDBFS.syncfs;
-    m.IDBFS.syncfs = (mount, populate, callback) => (closing ? callback(null) : idbSync(mount, populate, callback));
+    // Once the storage has refused, files stay in memory only (the bar says so) and fsync does not wait.
+    m.IDBFS.syncfs = (mount, populate, callback) => {
+      if (closing || (storage !== 'ok' && storage !== 'unknown')) return callback(null);
+      if (populate) return idbSync(mount, populate, callback);
+      idbSync(mount, populate, err => {
+        if (err) storageFull();
+        callback(null);
+      });
+    };
     try {
       fs.mount(m.IDBFS, {}, C_ROOT);
     } catch (e) {
