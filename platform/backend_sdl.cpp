@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -19,6 +20,8 @@
 #include "platform/music_lib.h"
 #include "platform/sdl_keymap.h"
 #include "platform/sdl_view.h"
+#include "platform/sdl_window_manager.h"
+#include "platform/window_settings.h"
 
 namespace {
 
@@ -35,6 +38,10 @@ struct SdlState {
     int key_mods = 0;                // as at the last key press: text that follows is judged by them
     double last_pump_ms = -1e9;
     bool full_screen = false;
+    bool own_full_screen = false;    // full screen made of a borderless window (no window manager)
+    bool integer_scaling = false;
+    SDL_Rect windowed = {0, 0, 0, 0};  // the window's place before full screen
+    std::string settings_path;
     int drawn_w = 0, drawn_h = 0;    // the output size the last draw used
     SDL_AudioDeviceID audio = 0;
     std::chrono::steady_clock::time_point start;
@@ -110,7 +117,7 @@ void draw() {
     SDL_SetRenderDrawColor(g.renderer, 0, 0, 0, 255);
     SDL_RenderClear(g.renderer);
     if (g.showing_page && g.texture) {
-        const ViewRect v = letterbox_4x3(out_w, out_h);
+        const ViewRect v = picture_box(out_w, out_h, g.integer_scaling);
         const SDL_Rect dst = {v.x, v.y, v.w, v.h};
         SDL_RenderCopy(g.renderer, g.texture, nullptr, &dst);
     }
@@ -158,7 +165,8 @@ void feed_position(int window_x, int window_y) {
     int w = 0, h = 0;
     SDL_GetWindowSize(g.window, &w, &h);
     int x = 0, y = 0;
-    window_point_to_screen(window_x, window_y, w, h, g.drawn_w, g.drawn_h, fb.width, fb.height, &x, &y);
+    window_point_to_screen(window_x, window_y, w, h, g.drawn_w, g.drawn_h, fb.width, fb.height, &x, &y,
+                           g.integer_scaling);
     host_input_set_position(x, y);
 }
 
@@ -180,10 +188,59 @@ int button_bit(Uint8 button) {
     }
 }
 
-void toggle_full_screen() {
-    g.full_screen = !g.full_screen;
-    SDL_SetWindowFullscreen(g.window, g.full_screen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+void set_full_screen(bool on) {
+    if (on == g.full_screen) return;
+    if (on) {
+        SDL_GetWindowPosition(g.window, &g.windowed.x, &g.windowed.y);
+        SDL_GetWindowSize(g.window, &g.windowed.w, &g.windowed.h);
+        g.own_full_screen = !sdl_window_manager_present(g.window);
+    }
+    g.full_screen = on;
+    if (!g.own_full_screen) {
+        SDL_SetWindowFullscreen(g.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    } else if (on) {
+        // A borderless window over the display the window is on, placed and sized by us.
+        SDL_Rect display;
+        if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(g.window)), &display) != 0)
+            display = {0, 0, g.windowed.w, g.windowed.h};
+        SDL_SetWindowBordered(g.window, SDL_FALSE);
+        SDL_SetWindowPosition(g.window, display.x, display.y);
+        SDL_SetWindowSize(g.window, display.w, display.h);
+    } else {
+        SDL_SetWindowBordered(g.window, SDL_TRUE);
+        SDL_SetWindowSize(g.window, g.windowed.w, g.windowed.h);
+        SDL_SetWindowPosition(g.window, g.windowed.x, g.windowed.y);
+    }
     draw();
+}
+
+void toggle_full_screen() { set_full_screen(!g.full_screen); }
+
+// What the user made of the window, for the next start.
+void save_window_settings() {
+    if (!g.window || g.settings_path.empty()) return;
+    WindowSettings s;
+    SDL_Rect r = g.windowed;
+    if (!g.full_screen) {
+        SDL_GetWindowPosition(g.window, &r.x, &r.y);
+        SDL_GetWindowSize(g.window, &r.w, &r.h);
+    }
+    if (r.w > 0 && r.h > 0) {
+        s.width = r.w, s.height = r.h;
+        s.x = r.x, s.y = r.y, s.has_position = true;
+    }
+    s.full_screen = g.full_screen ? 1 : 0;
+    s.integer_scaling = g.integer_scaling ? 1 : 0;
+    window_settings_save(g.settings_path, s);
+}
+
+// A kept place is used only while it lies on a display.
+bool on_a_display(int x, int y) {
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect b;
+        if (SDL_GetDisplayBounds(i, &b) == 0 && x >= b.x && y >= b.y && x < b.x + b.w && y < b.y + b.h) return true;
+    }
+    return false;
 }
 
 double now_sdl();
@@ -259,6 +316,7 @@ void wait_sdl(double deadline) {
 }
 
 void close_sdl() {
+    save_window_settings();
     if (g.audio) {
         SDL_CloseAudioDevice(g.audio);
         music_output_device(0);
@@ -290,12 +348,23 @@ int open_sdl(const HostOptions& options) {
         SDL_Quit();
         return 0;
     }
+    g.settings_path = window_settings_path(options.window_name.c_str());
+    WindowSettings kept;
+    window_settings_load(g.settings_path, &kept);
+    g.integer_scaling = options.integer_scaling >= 0 ? options.integer_scaling == 1 : kept.integer_scaling == 1;
     int scale = std::max(1, options.scale);
+    int w = 640 * scale, h = 480 * scale;
     SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0)
-        while (scale > 1 && (640 * scale > usable.w || 480 * scale > usable.h)) --scale;
-    g.window = SDL_CreateWindow("Vantapolis", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 640 * scale,
-                                480 * scale, SDL_WINDOW_RESIZABLE);
+    const bool have_usable = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    if (have_usable)
+        while (scale > 1 && (640 * scale > usable.w || 480 * scale > usable.h)) w = 640 * --scale, h = 480 * scale;
+    if (!options.scale_given && kept.width > 0) {
+        w = kept.width, h = kept.height;
+        if (have_usable) w = std::min(w, usable.w), h = std::min(h, usable.h);
+    }
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (!options.scale_given && kept.has_position && on_a_display(kept.x, kept.y)) x = kept.x, y = kept.y;
+    g.window = SDL_CreateWindow(options.window_title.c_str(), x, y, w, h, SDL_WINDOW_RESIZABLE);
     if (g.window) g.renderer = SDL_CreateRenderer(g.window, -1, 0);
     if (!g.renderer) {
         close_sdl();
@@ -305,6 +374,7 @@ int open_sdl(const HostOptions& options) {
     SDL_StartTextInput();
     if (!options.no_sound) open_audio();
     draw();
+    if (options.full_screen >= 0 ? options.full_screen == 1 : kept.full_screen == 1) set_full_screen(true);
     return 1;
 }
 

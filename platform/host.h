@@ -12,6 +12,12 @@ struct HostOptions {
     bool script_end_exits = true;  // false in in-process tests: the script's end just stops input
     std::string shots = ".";    // --shots
     int scale = 2;
+    bool scale_given = false;   // --scale: the window's size from it, not as it was last left
+    int full_screen = -1;       // --fullscreen 1, --window 0; -1 as the window was last left
+    int integer_scaling = -1;   // --integer-scaling 1, --no-integer-scaling 0; -1 as last left
+    std::string window_title = "Vantapolis";
+    std::string window_name = "window";  // its settings file in $XDG_CONFIG_HOME/vantapolis/
+    const char* own_options = nullptr;    // the program's own options, for --help
     std::string lpt[3];         // sink per port; empty = a new file per job
     bool no_sound = false;
     int colours = 0;            // --colours: 16 or 256 for this run; 0 as vantapol.cfg says
@@ -21,7 +27,8 @@ struct HostOptions {
                                -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};  // --disk-free; -1 none
 };
 
-// Takes the host options out of argv (argc shrinks). Returns 1 to go on, 0 after
+// Takes the host options out of argv (argc shrinks); --help shows options->start as the start
+// folder's default and options->own_options as the program's own. Returns 1 to go on, 0 after
 // printing --help or --version (exit 0), -1 on a bad option (message printed, exit 1).
 int host_parse_options(int* argc, char** argv, HostOptions* options, const char* program_name);
 

@@ -21,17 +21,23 @@ bool take_value(const char* arg, const char* name, std::string* out) {
     return true;
 }
 
-void print_help(const char* program) {
+void print_help(const char* program, const HostOptions& options) {
+    std::printf("usage: %s [host options] [%s options]\n\n", program, program);
+    if (options.own_options) std::printf("%s options (one dash, after or among the host options):\n%s\n", program, options.own_options);
     std::printf(
-        "usage: %s [host options] [title options]\n\n"
         "host options:\n"
         "  --drive=X:DIR     map drive letter X to the host folder DIR (repeatable)\n"
-        "  --start=X:\\PATH   the DOS drive and folder to start in (default C:\\VANTINST)\n"
+        "  --start=X:\\PATH   the DOS drive and folder to start in (default %s); quote it in a\n"
+        "                    shell, which takes the backslash: --start='C:\\VANTA.CD'\n"
         "  --headless        no window: virtual clock, input from --script, screenshots\n"
         "  --script=FILE     the input script (headless)\n"
         "  --script-part=N   read only part N of the script (the starter counts its programs)\n"
         "  --shots=DIR       where the script's shot command writes PNG files\n"
-        "  --scale=N         window scale (default 2)\n"
+        "  --scale=N         window size in multiples of 640x480 (default 2, or as last left)\n"
+        "  --fullscreen, --window  start full screen or in a window (Alt+Enter switches;\n"
+        "                    the choice is kept for the next start)\n"
+        "  --integer-scaling, --no-integer-scaling  screen pixels as whole multiples of\n"
+        "                    host pixels, letterboxed (kept for the next start)\n"
         "  --lpt1=SINK, --lpt2=SINK, --lpt3=SINK\n"
         "                    printer port sinks: a file name, |COMMAND, or cups:QUEUE\n"
         "  --list-printers   the CUPS queues a port can print to, then end\n"
@@ -51,8 +57,10 @@ void print_help(const char* program) {
         "  wait MS                      the script's clock moves MS milliseconds\n"
         "  shot NAME                    the screen as NAME.png in the --shots folder\n"
         "  mount X DIR                  drive X maps to DIR from now on (a new disc)\n"
-        "When the script has run out, the title ends with status 3.\n",
-        program);
+        "When the script has run out, the title ends with status 3.\n"
+        "The window's size, place, full screen and scaling are kept in\n"
+        "$XDG_CONFIG_HOME/vantapolis/ (~/.config/vantapolis/), never in vantapol.cfg.\n",
+        options.start.c_str());
 }
 
 }  // namespace
@@ -67,13 +75,21 @@ int host_parse_options(int* argc, char** argv, HostOptions* options, const char*
             continue;
         }
         if (!std::strcmp(a, "--help")) {
-            print_help(program_name);
+            print_help(program_name, *options);
             return 0;
         } else if (!std::strcmp(a, "--version")) {
             std::printf("%s (Vantapolis) %s\n", program_name, VTP_VERSION);
             return 0;
         } else if (!std::strcmp(a, "--headless")) {
             options->headless = true;
+        } else if (!std::strcmp(a, "--fullscreen")) {
+            options->full_screen = 1;
+        } else if (!std::strcmp(a, "--window")) {
+            options->full_screen = 0;
+        } else if (!std::strcmp(a, "--integer-scaling")) {
+            options->integer_scaling = 1;
+        } else if (!std::strcmp(a, "--no-integer-scaling")) {
+            options->integer_scaling = 0;
         } else if (!std::strcmp(a, "--no-sound")) {
             options->no_sound = true;
         } else if (take_value(a, "--drive", &v)) {
@@ -96,6 +112,7 @@ int host_parse_options(int* argc, char** argv, HostOptions* options, const char*
             options->shots = v;
         } else if (take_value(a, "--scale", &v)) {
             options->scale = std::atoi(v.c_str());
+            options->scale_given = true;
             if (options->scale < 1 || options->scale > 16) {
                 std::fprintf(stderr, "%s: --scale wants 1..16\n", program_name);
                 return -1;

@@ -33,6 +33,7 @@ TEST(SdlAudio, TheDeviceCallbackPlaysTheSong) {
     write_bytes(dir + "/SONG.SNG", chord_song());
     const std::string raw = dir + "/device.raw";
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("XDG_CONFIG_HOME", (dir + "/config").c_str(), 1);  // the window kept there, not in the user's
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
     HostOptions options;
@@ -49,6 +50,7 @@ TEST(SdlAudio, TheDeviceCallbackPlaysTheSong) {
     host_stop();
     music_unload();
     unsetenv("SDL_VIDEODRIVER");
+    unsetenv("XDG_CONFIG_HOME");
     unsetenv("SDL_AUDIODRIVER");
     unsetenv("SDL_DISKAUDIOFILE");
     const std::string bytes = read_bytes(raw);

@@ -71,4 +71,35 @@ TEST(SdlView, PointerMappingFollowsThePictureAfterAFullScreenSwitch) {
     EXPECT_EQ(v.h, 960);
 }
 
+// Integer scaling: the largest whole multiple of 640 x 480 that fits, centred; below one, the
+// 4:3 box as without it.
+TEST(SdlView, IntegerScalingTakesTheLargestWholeMultiple) {
+    const struct {
+        int w, h;
+        ViewRect want;
+    } cases[] = {
+        {1000, 750, {180, 135, 640, 480}},   // 1.56 times: once
+        {1920, 1080, {320, 60, 1280, 960}},
+        {1280, 960, {0, 0, 1280, 960}},
+        {3840, 2160, {640, 120, 2560, 1920}},  // 4.5 times: four
+        {600, 450, {0, 0, 600, 450}},        // not even once: the plain 4:3 box
+    };
+    for (const auto& c : cases) {
+        const ViewRect v = picture_box(c.w, c.h, true);
+        EXPECT_EQ(v.x, c.want.x) << c.w << "x" << c.h;
+        EXPECT_EQ(v.y, c.want.y) << c.w << "x" << c.h;
+        EXPECT_EQ(v.w, c.want.w) << c.w << "x" << c.h;
+        EXPECT_EQ(v.h, c.want.h) << c.w << "x" << c.h;
+    }
+    EXPECT_EQ(picture_box(1000, 750, false).w, 1000);
+    // The pointer goes through the same box: the box's right edge is the Screen's last column.
+    int x = -1, y = -1;
+    window_point_to_screen(180 + 639, 135 + 479, 1000, 750, 1000, 750, 640, 480, &x, &y, true);
+    EXPECT_EQ(x, 639);
+    EXPECT_EQ(y, 479);
+    window_point_to_screen(179, 134, 1000, 750, 1000, 750, 640, 480, &x, &y, true);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+}
+
 }  // namespace

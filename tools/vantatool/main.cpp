@@ -8,13 +8,21 @@ static const VantatoolCommand* const kFamilies[] = {kPictureCommands, kEngineCom
                                                     kMusicCommands, kAnimationCommands};
 
 static void print_help() {
-    std::printf("usage: vantatool COMMAND [ARGS]\n\ncommands:\n");
+    std::printf("usage: vantatool COMMAND [ARGS] | vantatool --help | vantatool --version\n\ncommands:\n");
     for (const VantatoolCommand* family : kFamilies)
         for (const VantatoolCommand* c = family; c->name; ++c)
             std::printf("  %s %s\n      %s\n", c->name, c->usage, c->summary);
 }
 
+#ifndef VTP_VERSION
+#define VTP_VERSION "0"
+#endif
+
 int main(int argc, char** argv) {
+    if (argc >= 2 && !std::strcmp(argv[1], "--version")) {
+        std::printf("vantatool (Vantapolis) %s\n", VTP_VERSION);
+        return 0;
+    }
     if (argc < 2 || !std::strcmp(argv[1], "--help") || !std::strcmp(argv[1], "-h")) {
         print_help();
         return argc < 2 ? 2 : 0;
