@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <SDL.h>
+#include <X11/keysym.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -109,17 +110,27 @@ void open_window(const HostOptions& options) {
     poll_for(300);
 }
 
-void press_alt_enter() {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = SDLK_RETURN;
-    e.key.keysym.scancode = SDL_SCANCODE_RETURN;
-    e.key.keysym.mod = KMOD_LALT;
-    SDL_PushEvent(&e);
+// Keys through the X server, as a keyboard gives them: to the window under the pointer.
+typedef int (*FakeKey)(Display*, unsigned, int, unsigned long);
+FakeKey fake_key() {
+    static void* xtst = dlopen("libXtst.so.6", RTLD_NOW);
+    return xtst ? reinterpret_cast<FakeKey>(dlsym(xtst, "XTestFakeKeyEvent")) : nullptr;
+}
+
+void press_alt_enter(Display* d) {
+    XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, kDisplayW / 2, 300);
+    const unsigned alt = XKeysymToKeycode(d, XK_Alt_L), enter = XKeysymToKeycode(d, XK_Return);
+    FakeKey key = fake_key();
+    key(d, alt, True, 0);
+    key(d, enter, True, 0);
+    key(d, enter, False, 0);
+    key(d, alt, False, 0);
+    XSync(d, False);
 }
 
 TEST(SdlWindow, FullScreenWithoutAWindowManagerFillsTheDisplayAndIsKept) {
     Xvfb x;
+    if (!fake_key()) GTEST_SKIP() << "no XTest library to press keys with";
     if (!x.start()) GTEST_SKIP() << "no Xvfb to show a window on";
     const std::string home = make_temp_folder("sdl-window");
     setenv("DISPLAY", x.display.c_str(), 1);
@@ -145,7 +156,7 @@ TEST(SdlWindow, FullScreenWithoutAWindowManagerFillsTheDisplayAndIsKept) {
     poll_for(400);
     const Box windowed = lit_box(d);
     EXPECT_EQ(windowed.y2 - windowed.y1 + 1, 500);  // the 4:3 box of the 1000 x 500 window
-    press_alt_enter();
+    press_alt_enter(d);
     poll_for(600);
     const Box full = lit_box(d);
     // The largest 4:3 box of the display, 1440 x 1080 centred: not the old one, nor clipped.
@@ -167,7 +178,7 @@ TEST(SdlWindow, FullScreenWithoutAWindowManagerFillsTheDisplayAndIsKept) {
     EXPECT_EQ(whole.y1, 60);
     EXPECT_EQ(whole.y2, 1019);
     // Alt+Enter again: back in the window as it was left.
-    press_alt_enter();
+    press_alt_enter(d);
     poll_for(600);
     const Box back = lit_box(d);
     EXPECT_LT(back.x2 - back.x1, 1000);
