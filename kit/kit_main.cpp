@@ -1,4 +1,5 @@
 // vtp_kit OUTDIR [--previews DIR] [--floppies DIR]: makes the title disc in OUTDIR/VANTAPOL.
+// vtp_kit --icons DIR TITLE INSTALLER: the desktop's icons only.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,6 +11,7 @@
 #include "kit/gallery.h"
 #include "kit/game_titles.h"
 #include "kit/help_file.h"
+#include "kit/icons.h"
 #include "kit/library.h"
 #include "kit/media.h"
 #include "kit/menus.h"
@@ -17,6 +19,7 @@
 #include "kit/text.h"
 
 int main(int argc, char** argv) {
+    if (argc == 5 && strcmp(argv[1], "--icons") == 0) return make_icons(argv[2], argv[3], argv[4]) ? 0 : 1;
     if (argc < 2) {
         fprintf(stderr, "usage: vtp_kit OUTDIR [--previews DIR] [--floppies DIR]\n");
         return 2;

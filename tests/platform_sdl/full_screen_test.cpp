@@ -1,5 +1,6 @@
-// The sdl window on a bare X server (an Xvfb of the test's own, no window manager): full screen
-// after the window was resized elsewhere, integer scaling, and the window kept for the next start.
+// The title's sdl window on a bare X server (an Xvfb of the test's own, no window manager): full
+// screen after the window was resized elsewhere, integer scaling, and the window kept for the
+// next start.
 #include <gtest/gtest.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -16,10 +17,8 @@
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
-#include "platform/clock.h"
-#include "platform/graphics.h"
-#include "platform/host.h"
 #include "support/headless_host.h"
 #include "support/host_files.h"
 
@@ -92,23 +91,63 @@ Box lit_box(Display* d) {
     return b;
 }
 
-// Real time passes with the title's polling, as while it waits for a click.
-void poll_for(int ms) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < until) {
-        host_yield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+#ifdef VTP_BIN_vantapol
+// The title in its window, a process of its own (the display libraries keep memory to the end,
+// which is theirs to keep), closed as the user closes a window.
+struct Title {
+    pid_t pid = -1;
+    Display* d = nullptr;
+    Window window = 0;
+    bool start(Display* display, const std::string& home, const std::vector<std::string>& more) {
+        d = display;
+        std::vector<std::string> args = {VTP_BIN_vantapol, "--no-sound", "--drive=C:" + home + "/C", "--start=C:\\"};
+        args.insert(args.end(), more.begin(), more.end());
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid, VTP_BIN_vantapol, nullptr, nullptr, argv.data(), environ) != 0) return false;
+        for (int i = 0; i < 200 && !window; ++i) {
+            window = find(DefaultRootWindow(d));
+            if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));  // the loader picture is up
+        return window != 0;
     }
-}
-
-void open_window(const HostOptions& options) {
-    ASSERT_EQ(host_start(options), 1);
-    ASSERT_TRUE(gfx_set_video_mode(GFX_MODE_SVGA256));
-    gfx_remap_palette(1, 0x3F3F3FL);  // white, in the library's colour word
-    gfx_set_colour(1);
-    gfx_rectangle(GFX_FILL, 0, 0, 639, 479);
-    poll_for(300);
-}
+    Window find(Window w) {
+        char* name = nullptr;
+        if (XFetchName(d, w, &name) && name) {
+            const bool ours = !std::strcmp(name, "Vantapolis");
+            XFree(name);
+            if (ours) return w;
+        }
+        Window root, parent, *kids = nullptr;
+        unsigned n = 0;
+        if (!XQueryTree(d, w, &root, &parent, &kids, &n)) return 0;
+        Window found = 0;
+        for (unsigned i = 0; i < n && !found; ++i) found = find(kids[i]);
+        if (kids) XFree(kids);
+        return found;
+    }
+    // WM_DELETE_WINDOW, as a window manager's close button sends it; the exit status.
+    int close() {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = window;
+        e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+        XSendEvent(d, window, False, NoEventMask, &e);
+        XSync(d, False);
+        int status = -1;
+        for (int i = 0; i < 500; ++i) {
+            if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        return -1;
+    }
+};
 
 // Keys through the X server, as a keyboard gives them: to the window under the pointer.
 typedef int (*FakeKey)(Display*, unsigned, int, unsigned long);
@@ -126,69 +165,71 @@ void press_alt_enter(Display* d) {
     key(d, enter, False, 0);
     key(d, alt, False, 0);
     XSync(d, False);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+}
+
+// The loader picture keeps a few black columns and rows at its edges: a box is where it lies
+// to within them.
+void expect_box(const Box& b, int x1, int y1, int x2, int y2, const char* what) {
+    EXPECT_NEAR(b.x1, x1, 6) << what;
+    EXPECT_NEAR(b.y1, y1, 6) << what;
+    EXPECT_NEAR(b.x2, x2, 6) << what;
+    EXPECT_NEAR(b.y2, y2, 6) << what;
 }
 
 TEST(SdlWindow, FullScreenWithoutAWindowManagerFillsTheDisplayAndIsKept) {
-    Xvfb x;
     if (!fake_key()) GTEST_SKIP() << "no XTest library to press keys with";
+    Xvfb x;
     if (!x.start()) GTEST_SKIP() << "no Xvfb to show a window on";
     const std::string home = make_temp_folder("sdl-window");
+    make_folders(home + "/C");
     setenv("DISPLAY", x.display.c_str(), 1);
     setenv("XDG_CONFIG_HOME", (home + "/config").c_str(), 1);
+    const char* asan = getenv("ASAN_OPTIONS");
+    const std::string asan_before = asan ? asan : "";
+    setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     unsetenv("WAYLAND_DISPLAY");
     unsetenv("SDL_VIDEODRIVER");
     Display* d = XOpenDisplay(x.display.c_str());
     ASSERT_NE(d, nullptr);
-    HostOptions options;
-    options.no_sound = true;
-    options.drives['C' - 'A'] = home;
-    options.start = "C:\\";
-    open_window(options);
-    // Resized from outside, as a user's tool would, then Alt+Enter.
-    Window root = DefaultRootWindow(d), parent, *kids = nullptr;
-    unsigned count = 0;
-    XQueryTree(d, root, &root, &parent, &kids, &count);
-    ASSERT_GE(count, 1u);
-    const Window window = kids[count - 1];
-    XFree(kids);
-    XResizeWindow(d, window, 1000, 500);
-    XSync(d, False);
-    poll_for(400);
-    const Box windowed = lit_box(d);
-    EXPECT_EQ(windowed.y2 - windowed.y1 + 1, 500);  // the 4:3 box of the 1000 x 500 window
-    press_alt_enter(d);
-    poll_for(600);
-    const Box full = lit_box(d);
-    // The largest 4:3 box of the display, 1440 x 1080 centred: not the old one, nor clipped.
-    EXPECT_EQ(full.x1, 240);
-    EXPECT_EQ(full.x2, 1679);
-    EXPECT_EQ(full.y1, 0);
-    EXPECT_EQ(full.y2, 1079);
-    host_stop();
+    {
+        Title t;
+        ASSERT_TRUE(t.start(d, home, {"--scale=2"}));
+        // Resized from outside, as a user's tool would, then Alt+Enter.
+        XResizeWindow(d, t.window, 1000, 500);
+        XSync(d, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const Box windowed = lit_box(d);
+        EXPECT_NEAR(windowed.y2 - windowed.y1 + 1, 500, 6);  // the 4:3 box of the 1000 x 500 window
+        press_alt_enter(d);
+        // The largest 4:3 box of the display, 1440 x 1080 centred: not the old one, nor clipped.
+        expect_box(lit_box(d), 240, 0, 1679, 1079, "full screen");
+        EXPECT_EQ(t.close(), 0);
+    }
     const std::string kept = read_bytes(home + "/config/vantapolis/window.cfg");
     EXPECT_NE(kept.find("width = 1000\nheight = 500\n"), std::string::npos) << kept;
     EXPECT_NE(kept.find("full_screen = 1\n"), std::string::npos) << kept;
-
-    // The next start comes back full screen; integer scaling gives twice 640 x 480, letterboxed.
-    options.integer_scaling = 1;
-    open_window(options);
-    const Box whole = lit_box(d);
-    EXPECT_EQ(whole.x1, 320);
-    EXPECT_EQ(whole.x2, 1599);
-    EXPECT_EQ(whole.y1, 60);
-    EXPECT_EQ(whole.y2, 1019);
-    // Alt+Enter again: back in the window as it was left.
-    press_alt_enter(d);
-    poll_for(600);
-    const Box back = lit_box(d);
-    EXPECT_LT(back.x2 - back.x1, 1000);
-    host_stop();
+    {
+        // The next start comes back full screen; integer scaling gives twice 640 x 480.
+        Title t;
+        ASSERT_TRUE(t.start(d, home, {"--integer-scaling"}));
+        expect_box(lit_box(d), 320, 60, 1599, 1019, "integer scaling");
+        // Alt+Enter again: back in a window of the size it was left at.
+        press_alt_enter(d);
+        const Box back = lit_box(d);
+        EXPECT_LE(back.x2 - back.x1 + 1, 1000);
+        EXPECT_EQ(t.close(), 0);
+    }
     const std::string again = read_bytes(home + "/config/vantapolis/window.cfg");
     EXPECT_NE(again.find("width = 1000\nheight = 500\n"), std::string::npos) << again;
     EXPECT_NE(again.find("full_screen = 0\ninteger_scaling = 1\n"), std::string::npos) << again;
     XCloseDisplay(d);
     unsetenv("DISPLAY");
     unsetenv("XDG_CONFIG_HOME");
+    if (asan) setenv("ASAN_OPTIONS", asan_before.c_str(), 1);
+    else unsetenv("ASAN_OPTIONS");
 }
+
+#endif  // VTP_BIN_vantapol
 
 }  // namespace
