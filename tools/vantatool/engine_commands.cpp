@@ -285,10 +285,11 @@ int run_reveal(int argc, char** argv) {
             std::fprintf(stderr, "reveal: read wall-eyed: the top and bottom rows show no repeat to decide by\n");
         else
             std::fprintf(stderr,
-                         "reveal: read %s: the top and bottom rows repeat at %d (%d%% of them), taken as the far "
-                         "plane, which is the %s repeat when %s\n",
-                         r.cross ? "cross-eyed" : "wall-eyed", r.border, r.border_share,
-                         r.cross ? "shortest" : "longest", r.cross ? "viewed cross-eyed" : "not the shortest of them all");
+                         "reveal: read %s: %d%% of the top and bottom rows repeat at %d, taken for the far plane; "
+                         "%s\n",
+                         r.cross ? "cross-eyed" : "wall-eyed", r.border_share, r.border,
+                         r.cross ? "the scene lies at longer repeats (nearer, viewed cross-eyed)"
+                                 : "the scene lies at shorter repeats, or the border shows no one plane");
     }
     for (int i = 0; i < 256; ++i) grey.palette.rgb[i][0] = grey.palette.rgb[i][1] = grey.palette.rgb[i][2] = i;
     // Any name but .png gets a BMP, as it always did.
