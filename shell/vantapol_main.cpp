@@ -5,7 +5,7 @@
 int main(int argc, char** argv) {
     HostOptions options;
     options.own_options =
-        "  -log              write the run log \\vantapol\\log.h (see docs/host.md for where)\n"
+        "  -log              write the run log, log.h in the start folder\n"
         "  -mouse H V T      the mouse's horizontal and vertical speed and double-speed threshold\n"
         "  -resume           come back from an outside game: straight to the game menu\n";
     int go = host_parse_options(&argc, argv, &options, "vantapol");

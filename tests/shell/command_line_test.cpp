@@ -1,9 +1,12 @@
 // The command line of vantapol: exact, case-sensitive options; -mouse never reads past the list.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "shell/start_options.h"
+#include "support/headless_host.h"
+#include "support/host_files.h"
 
 namespace {
 
@@ -53,3 +56,21 @@ TEST(CommandLine, Options) {
 }
 
 }  // namespace
+
+#if defined(VTP_BIN_vantapol) && defined(VTP_BIN_vtp_install)
+// Each program's --help names its own options and its own start folder; --version its name.
+TEST(CommandLine, EachProgramsHelpIsItsOwn) {
+    const std::string folder = make_temp_folder("help");
+    const RunResult title = run_program({VTP_BIN_vantapol, "--help"}, folder);
+    const RunResult installer = run_program({VTP_BIN_vtp_install, "--help"}, folder);
+    EXPECT_EQ(title.status, 0);
+    EXPECT_EQ(installer.status, 0);
+    for (const char* own : {"-log", "-mouse H V T", "-resume", "(default C:\\VANTINST)", "--fullscreen",
+                            "--integer-scaling", "cups:QUEUE", "--list-printers", "--start='C:\\VANTA.CD'"})
+        EXPECT_NE(title.out.find(own), std::string::npos) << own;
+    for (const char* own : {"\n  -f ", "\n  -log ", "(default D:\\VANTAPOL)", "status 1", "'type GO'"})
+        EXPECT_NE(installer.out.find(own), std::string::npos) << own;
+    for (const char* not_its : {"-resume", "-mouse"}) EXPECT_EQ(installer.out.find(not_its), std::string::npos) << not_its;
+    EXPECT_EQ(run_program({VTP_BIN_vtp_install, "--version"}, folder).out.rfind("install (Vantapolis) ", 0), 0u);
+}
+#endif
