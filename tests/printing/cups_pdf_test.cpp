@@ -123,11 +123,18 @@ bool read_ppm(const std::string& path, Page* page) {
     return bool(in);
 }
 
+#ifdef VTP_BIN_vantapol
 TEST(CupsPrinting, AGalleryStereogramThroughCupsPdfMatchesTheScreen) {
     Spooler spooler;
     if (!spooler.start()) GTEST_SKIP() << "no spooler of the test's own: " << spooler.why_not;
     const std::string pdf_folder = cups_pdf_folder();
     const bool had_folder = exists(pdf_folder);
+
+    // The queue is offered as a sink, the default marked.
+    ASSERT_EQ(std::system(("lpadmin -d " + spooler.queue + " 2>/dev/null").c_str()), 0);
+    const RunResult list = run_program({VTP_BIN_vantapol, "--list-printers"}, "/tmp");
+    EXPECT_EQ(list.status, 0);
+    EXPECT_NE(list.out.find("  cups:" + spooler.queue + "  (the default)\n"), std::string::npos) << list.out;
 
     TitleRunner t("cups");
     // PostScript in colour at "100" (460.43 x 320.86 points for 640 x 446 samples), one page: the
@@ -136,8 +143,10 @@ TEST(CupsPrinting, AGalleryStereogramThroughCupsPdfMatchesTheScreen) {
     const std::string script = std::string(kToMainMenu) + "click 100 200\nwait 1500\nclick 320 92\nwait 3000\n" +
                                "move 639 479\nwait 100\nshot picture\n" +
                                "click 586 462\nwait 800\nclick 240 328\nwait 5000\nmove 600 30\nwait 100\nshot printed\n";
-    const RunResult r = t.run(script, {"--lpt1=cups:" + spooler.queue});
+    const RunResult r = t.run(script, {"--lpt1=cups:" + spooler.queue, "-log"});
     EXPECT_EQ(r.status, 3) << r.err;  // the script's end
+    const std::string log = read_bytes(t.c + "/VANTINST/log.h");
+    EXPECT_NE(log.find("print job to |lp -d " + spooler.queue), std::string::npos) << log;
     const std::string where = "Sent to lp -d " + spooler.queue;
     EXPECT_TRUE(shot_shows_text(t.shot("printed"), where, 170 + 150 - 4 * int(where.size()), 70 + 282,
                                 ShotColour{0, 0, 0}, t.shot("printed").at(170 + 14, 70 + 284)))
@@ -195,5 +204,7 @@ TEST(CupsPrinting, AGalleryStereogramThroughCupsPdfMatchesTheScreen) {
     const Rgb margin = page_pixel(-20, 200, 0, 0);
     EXPECT_GT(margin.r + margin.g + margin.b, 3 * 240);
 }
+
+#endif  // VTP_BIN_vantapol
 
 }  // namespace
