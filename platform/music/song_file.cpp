@@ -1,6 +1,8 @@
 // The song file: chunks of a song (its event stream) and its samples, read from memory.
 #include "platform/music/song_file.h"
 
+#include "platform/music/voice_mixer.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -57,7 +59,7 @@ int read_sample(SongBank* bank, const uint8_t* chunk, uint32_t length) {
         s.length = s.loop_start + s.loop_length;
     }
     SongSample* record = new (std::nothrow) SongSample;
-    float* block = static_cast<float*>(std::malloc(sizeof(float) * (size_t(s.length) + 4)));
+    float* block = static_cast<float*>(std::malloc(sizeof(float) * (size_t(s.length) * 5 + 4)));
     if (!record || !block) {
         delete record;
         std::free(block);
@@ -71,6 +73,9 @@ int read_sample(SongBank* bank, const uint8_t* chunk, uint32_t length) {
     // What follows the last frame: the loop's start again, or silence.
     for (int i = 0; i < 3; ++i)
         s.data[s.length + i] = s.loop_length > 0 ? s.data[s.loop_start + i % s.loop_length] : 0.0f;
+    float* cubic = block + s.length + 4;
+    for (int i = 0; i < s.length; ++i) voice_cubic_terms(s.data + i, cubic + 4 * i);
+    s.cubic = cubic;
     *record = s;
     bank->samples[number] = record;
     return SAMPLES_LOADED;

@@ -24,7 +24,10 @@ struct SongSample {
     int volume = 0;       // 0..64
     int finetune = 0;     // 0..15
     float* data = nullptr;  // data[-1] .. data[length + 2] are readable
-    float* block = nullptr; // what was allocated
+    // For each frame i below length, the cubic through data[i - 1] .. data[i + 2] as the mixer
+    // takes it: data[i] and the three sums of its neighbours, worked out once here.
+    const float* cubic = nullptr;
+    float* block = nullptr; // what was allocated (data and cubic)
 };
 
 struct SongBank {

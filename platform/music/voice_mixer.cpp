@@ -2,8 +2,19 @@
 #include "platform/music/voice_mixer.h"
 
 #include <cmath>
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 #include "platform/music/song_file.h"
+
+void voice_cubic_terms(const float* d, float* terms) {
+    const float a = d[-1], b = d[0], c = d[1], e = d[2];
+    terms[0] = b;
+    terms[1] = c - a;
+    terms[2] = 2.0f * a - 5.0f * b + 4.0f * c - e;
+    terms[3] = 3.0f * (b - c) + e - a;
+}
 
 void voice_start(Voice* v, const SongSample* sample, uint32_t offset) {
     v->sample = sample;
@@ -39,47 +50,80 @@ bool voice_audible(const Voice& v) {
 
 namespace {
 
-// Catmull-Rom through the four neighbours; the guards after the end repeat the loop.
+// Catmull-Rom through the four neighbours; the guards after the end repeat the loop. Its
+// three sums of neighbours come worked out with the sample (voice_cubic_terms), rounded as
+// they would be here, so each frame gives the same value it would from the neighbours.
 struct Cubic {
-    static float at(const float* d, int64_t i, float t) {
-        const float a = d[i - 1], b = d[i], c = d[i + 1], e = d[i + 2];
-        return b + 0.5f * t * (c - a + t * (2.0f * a - 5.0f * b + 4.0f * c - e + t * (3.0f * (b - c) + e - a)));
+    static float at(const SongSample* s, int64_t i, float t) {
+        const float* k = s->cubic + 4 * i;
+        return k[0] + 0.5f * t * (k[1] + t * (k[2] + t * k[3]));
     }
 };
 struct Linear {
-    static float at(const float* d, int64_t i, float t) { return d[i] + t * (d[i + 1] - d[i]); }
+    static float at(const SongSample* s, int64_t i, float t) { return s->data[i] + t * (s->data[i + 1] - s->data[i]); }
 };
 struct Nearest {
-    static float at(const float* d, int64_t i, float) { return d[i]; }
+    static float at(const SongSample* s, int64_t i, float) { return s->data[i]; }
 };
 
+// Frames go in runs that need no test inside: up to the sample's end (or loop point) and,
+// while the gains ramp, up to the ramp's end. Every frame's arithmetic is as it was.
 template <class Read>
 void render(Voice* v, float* mix, int frames) {
     const SongSample* s = v->sample;
     if (!s) return;
     const uint64_t end = uint64_t(s->length) << 32;
     const uint64_t loop = uint64_t(s->loop_length) << 32;
-    const float* d = s->data;
-    for (int i = 0; i < frames; ++i) {
-        if (v->position >= end) {
+    const uint64_t step = v->step;
+    uint64_t position = v->position;
+    int i = 0;
+    while (i < frames) {
+        if (position >= end) {
             if (!loop) {
+                v->position = position;
                 v->sample = nullptr;
                 return;
             }
-            v->position -= ((v->position - end) / loop + 1) * loop;
+            position -= ((position - end) / loop + 1) * loop;
         }
-        const int64_t at = int64_t(v->position >> 32);
-        const float t = float(uint32_t(v->position)) * (1.0f / 4294967296.0f);
-        const float x = Read::at(d, at, t);
+        // Frames whose position stays before the end.
+        const uint64_t before_end = step ? (end - position + step - 1) / step : uint64_t(frames);
+        int n = frames - i;
+        if (before_end < uint64_t(n)) n = int(before_end);
         if (v->ramp > 0) {
-            v->left += v->step_left;
-            v->right += v->step_right;
-            if (--v->ramp == 0) v->left = v->target_left, v->right = v->target_right;
+            if (v->ramp < n) n = v->ramp;
+            for (int k = 0; k < n; ++k, ++i) {
+                const float x = Read::at(s, int64_t(position >> 32), float(uint32_t(position)) * (1.0f / 4294967296.0f));
+                v->left += v->step_left;
+                v->right += v->step_right;
+                if (--v->ramp == 0) v->left = v->target_left, v->right = v->target_right;
+                mix[2 * i] += x * v->left;
+                mix[2 * i + 1] += x * v->right;
+                position += step;
+            }
+        } else {
+            const float left = v->left, right = v->right;
+            float* out = mix + 2 * i;
+            for (int k = 0; k < n; ++k) {
+                const float x = Read::at(s, int64_t(position >> 32), float(uint32_t(position)) * (1.0f / 4294967296.0f));
+                out[2 * k] += x * left;
+                out[2 * k + 1] += x * right;
+                position += step;
+            }
+            i += n;
         }
-        mix[2 * i] += x * v->left;
-        mix[2 * i + 1] += x * v->right;
-        v->position += v->step;
     }
+    v->position = position;
+}
+
+// lrint's integer in the default rounding mode, without the library call where the processor
+// has the instruction.
+inline int round_to_int(float x) {
+#if defined(__SSE__)
+    return _mm_cvtss_si32(_mm_set_ss(x));
+#else
+    return int(std::lrint(x));
+#endif
 }
 
 }  // namespace
@@ -99,6 +143,6 @@ void mix_to_pcm(const float* mix, int16_t* out, int frames) {
         float x = mix[i];
         const float m = std::fabs(x);
         if (m > knee) x = std::copysign(knee + (1.0f - knee) * std::tanh((m - knee) / (1.0f - knee)), x);
-        out[i] = int16_t(std::lrint(x * 32767.0f));
+        out[i] = int16_t(round_to_int(x * 32767.0f));
     }
 }

@@ -29,5 +29,8 @@ void voice_set_gains(Voice* v, float left, float right, int frames = RAMP_FRAMES
 bool voice_audible(const Voice& v);
 // Adds frames of the voice into mix (interleaved stereo); a sample that plays once ends the voice.
 void voice_render(Voice* v, float* mix, int frames);
+// The cubic's terms at d (d[-1] .. d[2] its neighbours): d[0] and three sums, so that a frame
+// costs three products fewer.
+void voice_cubic_terms(const float* d, float* terms);
 // The mix to 16-bit stereo: unity up to a knee, then a soft curve that never passes full scale.
 void mix_to_pcm(const float* mix, int16_t* out, int frames);
