@@ -2,6 +2,7 @@
 #include "installer/dither_to_palette.h"
 
 #include <cstring>
+#include <memory>
 
 #include "display/screen.h"
 
@@ -76,7 +77,7 @@ int nearest_target(const int value[3], NearestCells& n) {
 
 // Kept from one call to the next while the targets stay the same (the installer's 16 colours).
 NearestCells& cells_for(const Palette& targets) {
-    static thread_local NearestCells* cells = new NearestCells();
+    static thread_local std::unique_ptr<NearestCells> cells(new NearestCells());  // given back as the thread ends
     NearestCells& n = *cells;
     bool same = n.made;
     for (int i = 0; i < DITHER_TARGETS && same; ++i)
