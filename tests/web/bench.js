@@ -102,4 +102,4 @@ async function main() {
   server.close();
 }
 
-main();
+if (require.main === module) main();

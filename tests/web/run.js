@@ -231,26 +231,36 @@ const CASES = {
     return peak > 1000 ? [] : [`the music gave no sound (peak ${peak})`];
   },
 
-  // Shape Seeker from the game menu: the game runs in the page, its first question is shown, Esc
-  // ends the game (no score, so no name whatever the question) and the title comes back with
-  // -resume at the game menu.
+  // Shape Seeker: -seed 1 makes answer 1 wrong, so the round ends with no score either way.
   async game_round(t) {
-    const script = 'part 1\n' + TO_MENU + 'click 520 200\nwait 1000\nclick 100 340\nwait 1000\n' +
-      'part 2\nwait 500\nclick 215 420\nwait 1500\nkey 27\nwait 1000\nshot table\nclick 320 200\nwait 1000\n' +
-      'key 27\nwait 3000\npart 3\nwait 1000\nmove 639 479\nwait 100\nshot back\n';
-    const native = L.runNative(script, 'go');
-    const page = await t.open();
-    await page.setOfflineMode(true);  // every program came with the page
-    const shots = await L.runSteps(page, script);
-    const runs = await page.evaluate(() => window.vantapolis.runs.map(r => r[0] + (r[1].includes('-resume') ? ' -resume' : '')));
-    const problems = [];
-    const want = ['vantapol', 'vantapolis-game1', 'vantapol -resume'];
-    if (runs.join() !== want.join()) problems.push(`programs run: ${runs.join(', ')}; wanted ${want.join(', ')}`);
-    // The table stands over the question's picture, which the clock's seed chooses: the box only.
-    return problems.concat(await sameShots(t.browser, native, shots, ['back']),
-      await sameShots(t.browser, native, shots, ['table'], { x0: 132, y0: 92, x1: 508, y1: 386 }));
+    return gameRound(t, 100, 'vantapolis-game1', 'key 49\nwait 1000\nshot answer\n');
+  },
+
+  // Depth Ladder the same way: its first question, then Esc at once.
+  async game2_round(t) {
+    return gameRound(t, 300, 'vantapolis-game2', '');
   },
 };
+
+// A game from the game menu's tile at tileX, in the page and offline, on fixed random numbers:
+// its question, the answer's lines when given, Esc (no score, so no name), and the title again
+// with -resume at the game menu.
+async function gameRound(t, tileX, game, answer) {
+  const script = 'part 1\n' + TO_MENU + `click 520 200\nwait 1000\nclick ${tileX} 340\nwait 1000\n` +
+    'part 2\nwait 500\nclick 215 420\nwait 1500\nmove 320 300\nwait 100\nshot question\n' +
+    answer + 'key 27\nwait 1000\nshot table\nclick 320 200\nwait 1000\n' +
+    'key 27\nwait 3000\npart 3\nwait 1000\nmove 639 479\nwait 100\nshot back\n';
+  const native = L.runNative(script, 'go', ['-seed', '1']);
+  const page = await t.open({ query: '?arg=-seed&arg=1' });
+  await page.setOfflineMode(true);  // every program came with the page
+  const shots = await L.runSteps(page, script);
+  const runs = await page.evaluate(() => window.vantapolis.runs.map(r => r[0] + (r[1].includes('-resume') ? ' -resume' : '')));
+  const problems = [];
+  const want = ['vantapol', game, 'vantapol -resume'];
+  if (runs.join() !== want.join()) problems.push(`programs run: ${runs.join(', ')}; wanted ${want.join(', ')}`);
+  const names = ['question', 'table', 'back'].concat(answer ? ['answer'] : []);
+  return problems.concat(await sameShots(t.browser, native, shots, names));
+}
 
 async function main() {
   const names = process.argv.slice(2).length ? process.argv.slice(2) : Object.keys(CASES);
@@ -292,4 +302,4 @@ async function main() {
   process.exit(failed ? 1 : 0);
 }
 
-main();
+if (require.main === module) main();
