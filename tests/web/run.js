@@ -224,6 +224,24 @@ const CASES = {
     return problems;
   },
 
+  // "Exit Vantapolis" and "Yes": the title's own shutdown, its Settings written, and the page
+  // says that it has ended; a reload starts it again over the same C:.
+  async leave_and_come_back(t) {
+    const page = await t.open();
+    await L.runSteps(page, TO_MENU + 'click 320 365\nwait 1500\nclick 420 218\nwait 300\nclick 320 412\nwait 1500\n' +
+      'click 320 440\nwait 1000\nclick 550 460\nwait 1500\n');
+    const problems = [];
+    const state = await page.evaluate(() => [window.vantapolis.state, window.vantapolis.runs[0][2]]);
+    if (state.join() !== 'ended,0') problems.push('after Exit and Yes: ' + state.join());
+    await page.reload();
+    await L.fitStage(page);
+    await L.runSteps(page, TO_MENU);
+    const cfg = await page.evaluate(() =>
+      new TextDecoder().decode(window.vantapolis.read('/data/vantapolis/C/VANTINST/vantapol.cfg')));
+    if (!/SOUND_QUALITY = 1/.test(cfg)) problems.push('the quality chosen before leaving is not in vantapol.cfg');
+    return problems;
+  },
+
   async music_strip(t) {
     const page = await t.open();
     await L.runSteps(page, TO_MENU + 'click 320 60\nwait 3000\n');
