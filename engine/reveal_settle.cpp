@@ -27,6 +27,7 @@ enum {
     VERTICAL = 16,
     VERTICAL_CAP = 4,
     FARTHER = 2,
+    FARTHER_CAP = 6,  // few colours: levels below the farthest a column may take past which a copy decides
     REACH = 8,  // columns each side whose periods (in this row and the rows beside) a column may take
     SPAN = 16,  // at most this many periods beyond the column's own and those above and below it
     STRAY_REACH = 3,
@@ -46,6 +47,9 @@ struct RowSettler {
 bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* periods, int y) {
     const int w = plan.width, h = plan.height;
     const int pmin = plan.options.min_period, pmax = plan.options.max_period;
+    // In dot pictures of few colours a line a few rows high is read from its own rows, however
+    // much nearer than the rows beside it; there the pull farther stops at a cap.
+    const int farther_cap = plan.thresholds.dots ? FARTHER_CAP : pmax;
     uint16_t* here = periods + static_cast<size_t>(y) * w;
     const uint16_t* above = y > 0 ? here - w : nullptr;
     const uint16_t* below = y + 1 < h ? here + w : nullptr;
@@ -133,7 +137,7 @@ bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
             }
             if (above && above[x]) c += VERTICAL * std::min<int>(VERTICAL_CAP, std::abs(p - above[x]));
             if (below && below[x]) c += VERTICAL * std::min<int>(VERTICAL_CAP, std::abs(p - below[x]));
-            c += FARTHER * (pmax - p);
+            c += FARTHER * std::min<int>(hi[x] - p, farther_cap);
             cost[p] = c;  // only this period's own entry was read for it
             from[offset[x] + p - lo[x]] = static_cast<uint16_t>(f);
         }

@@ -134,15 +134,22 @@ Thresholds thresholds_for(const double* share, long count, const uint8_t* same, 
     // which, rows being independent, makes a chance match as rare as in a picture of many.
     int reach = 0;
     while (reach < MAX_REACH && std::pow(chance, 2 * reach + 1) > 1.0 / 10) ++reach;
+    const double one_row = chance;
     chance = std::pow(chance, 2 * reach + 1);
-    auto run_for = [&](double odds) {
-        return static_cast<int>(std::ceil(std::log(odds / periods) / std::log(chance)));
+    auto run_for = [&](double odds, double c) {
+        return static_cast<int>(std::ceil(std::log(odds / periods) / std::log(c)));
     };
     Thresholds t;
-    t.strong = std::min(std::max(run_for(1e-6), 5), 60);
-    t.weak = std::min(std::max(run_for(1e-3), 3), t.strong);
+    t.strong = std::min(std::max(run_for(1e-6, chance), 5), 60);
+    t.weak = std::min(std::max(run_for(1e-3, chance), 3), t.strong);
     t.bridge = std::min(std::max(static_cast<int>(std::ceil(std::log(1e-3) / std::log(chance))), 2), 8);
     t.reach = reach;
+    t.row_strong = std::min(std::max(run_for(1e-6, one_row), 5), 200);
+    t.row_weak = std::min(std::max(run_for(1e-3, one_row), 3), t.row_strong);
+    t.row_bridge = std::min(std::max(static_cast<int>(std::ceil(std::log(1e-3) / std::log(one_row))), 2), 8);
+    int used = 0;
+    for (int a = 0; a < 256; ++a) used += share[a] > 0;
+    t.dots = used <= REVEAL_DOT_COLOURS;
     return t;
 }
 
@@ -234,7 +241,41 @@ void find_runs_and_pick(const uint64_t* const* band, int band_rows, int min_peri
     }
 }
 
-void choose_periods(const uint8_t* row, const uint8_t* same, int max_period, const Thresholds& t, RowWork& work) {
+// Lines fewer rows high than a band: runs of the row alone, as long as chance hardly makes
+// them in one row, decide the columns no band decided.
+void take_thin_lines(const uint64_t* row, int min_period, const Thresholds& t, RowWork& work) {
+    const int w = work.width;
+    std::vector<uint16_t>* keep[] = {&work.score_left, &work.score_right, &work.best_left, &work.best_right,
+                                     &work.strong_lo, &work.strong_hi};
+    std::vector<uint16_t> band[6];
+    for (int i = 0; i < 6; ++i) band[i] = *keep[i];
+    clear_winners(work);
+    Thresholds one = t;
+    one.strong = t.row_strong, one.weak = t.row_weak, one.bridge = t.row_bridge;
+    find_runs_and_pick(&row, 1, min_period, one, work);
+    auto merge = [&](std::vector<uint16_t>& score, std::vector<uint16_t>& best, const std::vector<uint16_t>& band_score,
+                     const std::vector<uint16_t>& band_best, bool lo_hi) {
+        for (int x = 0; x < w; ++x) {
+            const bool line = band_score[x] < t.strong && score[x] >= one.strong;
+            if (line) {
+                score[x] = static_cast<uint16_t>(t.strong);
+                if (lo_hi && work.strong_hi[x] - work.strong_lo[x] > AMBIGUOUS_SPREAD) score[x] = 0, best[x] = 0;
+            } else {
+                score[x] = band_score[x], best[x] = band_best[x];
+            }
+        }
+    };
+    std::vector<uint16_t> lo = work.strong_lo, hi = work.strong_hi;
+    merge(work.score_left, work.best_left, band[0], band[2], true);
+    merge(work.score_right, work.best_right, band[1], band[3], false);
+    for (int x = 0; x < w; ++x)
+        if (!(band[0][x] < t.strong && lo[x] != 65535)) work.strong_lo[x] = band[4][x], work.strong_hi[x] = band[5][x];
+}
+
+// rows: the row and, in dot pictures, the rows of its band beside it, `count` of them; edges are
+// placed by the copies in all of them.
+void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, int max_period, const Thresholds& t,
+                    RowWork& work) {
     const int w = work.width;
     uint16_t* chosen = work.chosen.data();
     for (int x = 0; x < w; ++x) {
@@ -301,7 +342,12 @@ void choose_periods(const uint8_t* row, const uint8_t* same, int max_period, con
     // towards the nearer side while the farther period explains more of the pixels there.
     // (Edges never move the other way: neither period explains the strip's copies of nothing
     // where a surface steps back, and those belong to the farther one.)
-    auto matches = [&](int k, int p) { return k >= p && same[row[k] * 256 + row[k - p]]; };
+    auto matches = [&](int k, int p) {
+        int n = 0;
+        if (k >= p)
+            for (int r = 0; r < count; ++r) n += same[rows[r][k] * 256 + rows[r][k - p]];
+        return n;
+    };
     for (int x = 1; x < w; ++x) {
         const int pa = chosen[x - 1], pb = chosen[x];
         if (pa == pb || !pa || !pb) continue;
@@ -455,7 +501,7 @@ int scan_repeats(const uint8_t* pixels, int width, int height, const uint8_t* co
     bands = std::max(1, std::min(bands, height / band_rows));
     const int bins = (width + 15) / 16;
     std::vector<long> found, border, by_bin;  // by_bin: each repeat's columns in each 16 of the width
-    std::vector<uint64_t> bits, joined, flat, said;
+    std::vector<uint64_t> bits, joined, flat, said, one, flat_one;
     std::vector<int> best_run, best_lag;  // each column's longest run in the band, and its repeat
     std::vector<uint8_t> classes;
     try {
@@ -467,6 +513,8 @@ int scan_repeats(const uint8_t* pixels, int width, int height, const uint8_t* co
         bits.assign(words, 0);
         joined.assign(words, 0);
         flat.assign(words, 0);
+        one.assign(words, 0);
+        flat_one.assign(words, 0);
         said.assign(words, 0);
         classes.assign(static_cast<size_t>(band_rows) * width, 0);
     } catch (const std::bad_alloc&) {
@@ -486,25 +534,36 @@ int scan_repeats(const uint8_t* pixels, int width, int height, const uint8_t* co
             class_matches(classes.data() + static_cast<size_t>(r) * width, width, 1, bits.data(), words);
             for (int k = 0; k < words; ++k) flat[k] &= bits[k];
         }
-        for (int i = 0; i < lags; ++i) {
-            const int p = lowest + i;
-            class_matches(classes.data(), width, p, joined.data(), words);
-            for (int r = 1; r < band_rows; ++r) {
-                class_matches(classes.data() + static_cast<size_t>(r) * width, width, p, bits.data(), words);
-                for (int k = 0; k < words; ++k) joined[k] &= bits[k];
-            }
+        // In dot pictures the band's middle row alone as well, for lines thinner than the band.
+        const int middle = band_rows / 2;
+        const bool alone = t.dots && band_rows > 1;
+        if (alone) class_matches(classes.data() + static_cast<size_t>(middle) * width, width, 1, flat_one.data(), words);
+        // The runs of one set of matches: each column keeps the repeat of its longest.
+        auto take_runs = [&](uint64_t* matched, const uint64_t* flat_bits, int least_run, int i) {
             for (int k = 0; k < words; ++k) {
-                said[k] = joined[k] & ~flat[k];
-                joined[k] |= flat[k];
+                said[k] = matched[k] & ~flat_bits[k];
+                matched[k] |= flat_bits[k];
             }
             for (int from = next_bit(said.data(), words, 0, true); from < width;) {
-                const int to = std::min(next_bit(joined.data(), words, from, false), width);
+                const int to = std::min(next_bit(matched, words, from, false), width);
                 const int count = bits_between(said.data(), from, to);
-                if (count >= t.strong)
+                if (count >= least_run)
                     for (int x = from; x < to; ++x)
                         if (count > best_run[x]) best_run[x] = count, best_lag[x] = i;
                 from = next_bit(said.data(), words, to, true);
             }
+        };
+        for (int i = 0; i < lags; ++i) {
+            const int p = lowest + i;
+            class_matches(classes.data(), width, p, joined.data(), words);
+            if (alone && middle == 0) one.assign(joined.begin(), joined.end());
+            for (int r = 1; r < band_rows; ++r) {
+                class_matches(classes.data() + static_cast<size_t>(r) * width, width, p, bits.data(), words);
+                if (alone && r == middle) one.assign(bits.begin(), bits.end());
+                for (int k = 0; k < words; ++k) joined[k] &= bits[k];
+            }
+            take_runs(joined.data(), flat.data(), t.strong, i);
+            if (alone) take_runs(one.data(), flat_one.data(), t.row_strong, i);
         }
         const bool edge = b == 0 || b == bands - 1;
         for (int x = 0; x < width; ++x) {
@@ -700,7 +759,13 @@ int reveal_rows(const RevealPlan& plan, const uint8_t* pixels, int from, int to,
             for (int r = 0; r < span; ++r) band[r] = work.matches_of(pixels, plan, top + r);
             find_runs_and_pick(band, span, options.min_period, t, work);
         }
-        choose_periods(row, plan.same, options.max_period, t, work);
+        if (span > 1 && t.dots) take_thin_lines(work.matches_of(pixels, plan, y), options.min_period, t, work);
+        const uint8_t* edge_rows[2 * MAX_REACH + 1] = {row};
+        int edge_count = 1;
+        if (t.dots)
+            for (int r = std::max(0, y - t.reach); r <= std::min(height - 1, y + t.reach); ++r)
+                if (r != y) edge_rows[edge_count++] = pixels + static_cast<size_t>(r) * width;
+        choose_periods(edge_rows, edge_count, plan.same, options.max_period, t, work);
         if (plan.options.colour_tolerance == 0 && plan.classes_exact) {
             const uint8_t* rows[2 * PATH_ROWS + 1];
             int count = 0;

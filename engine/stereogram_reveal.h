@@ -9,6 +9,7 @@ enum {
     REVEAL_MAX_CANDIDATES = 1024,
     REVEAL_LOWEST_PERIOD = 20,  // the shortest repeat the picture's own range is looked for from
     REVEAL_FOUND = 0,           // a period or a way of viewing the picture finds for itself
+    REVEAL_DOT_COLOURS = 4,
 };
 
 struct RevealOptions {
@@ -48,6 +49,8 @@ struct RevealThresholds {
     int strong, weak;  // run lengths that chance reaches about once in a million, a thousand columns
     int bridge;        // matches in a row needed on each side of a bridged column
     int reach;         // rows above and below that must match as well (pictures of few colours)
+    int row_strong, row_weak, row_bridge;  // the same for one row alone (lines too thin for the rows beside)
+    bool dots = false;  // a picture of at most REVEAL_DOT_COLOURS colours, whose thin lines are looked for
 };
 struct RevealPlan {
     RevealOptions options;  // as searched: the range found or given, the way of viewing decided

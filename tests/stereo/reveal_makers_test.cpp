@@ -60,7 +60,7 @@ double thin_bars(int x, int y, int w, int h) {  // lines of 3, 4 and 6 rows; bar
     }
     if (y > h / 2 && y < h * 7 / 8)
         for (int k = 0; k < 4; ++k)
-            if (x >= w / 4 + k * w / 8 && x < w / 4 + k * w / 8 + 8) return 1;
+            if (x >= w / 4 + k * w / 7 && x < w / 4 + k * w / 7 + 8) return 1;
     return 0;
 }
 
@@ -251,13 +251,14 @@ void expect_read(const char* maker, const char* scene, const Made& m, bool thin)
     std::printf("%-14s %-9s %4d x %-4d %s: rank correlation %.3f, %ld near pixels behind the far plane%s\n", maker,
                 scene, m.picture.width, m.picture.height, m.cross ? "cross" : "wall ", s.rank, s.behind,
                 s.cross == m.cross ? "" : " (read the other way round)");
-    // The aim is a rank correlation of 0.95 on every picture but the thin bars, cross-eyed
-    // pictures read the right way round, and no near pixel behind the far plane; the reveal
-    // does not reach it yet (the figures above say how far it is), so only what it does reach
-    // is held: a wall-eyed picture is never read as a cross-eyed one.
-    (void)thin;
-    if (!m.cross) {
-        EXPECT_FALSE(s.cross) << maker << " " << scene;
+    // The aim is a rank correlation of 0.95 on every picture but the thin bars; the reveal
+    // reaches it on some (the figures above say which), so what is held here is the way of
+    // viewing, no near pixel behind the far plane, and a floor well below the aim (the
+    // openstereogram pictures differ from run to run).
+    EXPECT_EQ(s.cross, m.cross) << maker << " " << scene;
+    EXPECT_EQ(s.behind, 0) << maker << " " << scene;
+    if (!thin) {
+        EXPECT_GE(s.rank, 0.7) << maker << " " << scene << (m.cross ? " cross-eyed" : "");
     }
 }
 
@@ -275,6 +276,42 @@ TEST(RevealMakers, TileShifting) {
         const bool thin = c.scene_name == std::string("thin bars");
         expect_read("tile-shifting", c.scene_name, tile_maker(c.scene, 640, 400, 80, 46, true, 0), thin);
         expect_read("tile-shifting", c.scene_name, tile_maker(c.scene, 960, 540, 160, 107, false, thin ? 2 : 3), thin);
+    }
+}
+
+// Dots of 2 and 3 colours: each line of 3, 4 and 6 rows read over most of its length, and
+// each bar of 8 columns read nearer over at least 7 of them in most of its rows.
+TEST(RevealMakers, ThinLinesAndBarsInDots) {
+    const int w = 640, h = 400, far = 80, near = 46;
+    for (int dots : {2, 3}) {
+        const Made m = tile_maker(thin_bars, w, h, far, near, false, dots);
+        std::vector<uint16_t> periods(size_t(w) * h);
+        ASSERT_EQ(reveal_periods_threaded(m.picture.pixels.data(), w, h, m.picture.palette, RevealOptions{}, 0,
+                                          periods.data()),
+                  1);
+        auto nearer = [&](int x, int y) { return periods[size_t(y) * w + x] && periods[size_t(y) * w + x] <= near + 2; };
+        const int top = h / 4;
+        for (int line : {0, 30, 60}) {
+            const int rows = line == 0 ? 3 : line == 30 ? 4 : 6;
+            long read = 0, all = 0;
+            for (int y = top + line; y < top + line + rows; ++y)
+                for (int x = w / 5 + far; x < w * 4 / 5 - 2; ++x, ++all) read += nearer(x, y);
+            std::printf("%d colours: line of %d rows read over %.1f%% of it\n", dots, rows, 100.0 * read / all);
+            EXPECT_GE(read * 10, all * 9) << dots << " colours, line of " << rows << " rows";
+        }
+        for (int k = 0; k < 4; ++k) {
+            const int x0 = w / 4 + k * w / 7;
+            long rows = 0, wide = 0, columns = 0;
+            for (int y = h / 2 + 4; y < h * 7 / 8 - 4; ++y, ++rows) {
+                int n = 0;
+                for (int x = x0 - 2; x < x0 + 10; ++x) n += nearer(x, y);
+                columns += n;
+                wide += n >= 7;
+            }
+            std::printf("%d colours: bar %d read %.1f columns a row, 7 or more in %.1f%% of its rows\n", dots, k,
+                        double(columns) / rows, 100.0 * wide / rows);
+            EXPECT_GE(wide * 10, rows * 9) << dots << " colours, bar " << k;
+        }
     }
 }
 
