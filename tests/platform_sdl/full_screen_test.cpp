@@ -8,7 +8,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,11 +22,36 @@
 #include "support/headless_host.h"
 #include "support/host_files.h"
 
-extern char** environ;
-
 namespace {
 
 const int kDisplayW = 1920, kDisplayH = 1080;
+
+// A program of the test's own that ends with the test, however the test ends (a failed
+// assertion, a crash): no server or title is left behind. -1 when it cannot be started.
+pid_t start_child(const std::vector<std::string>& args, int keep_fd, bool quiet) {
+    std::vector<char*> argv;
+    std::vector<std::string> copy = args;
+    for (std::string& a : copy) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(127);
+    for (int fd = 3; fd < 256; ++fd)
+        if (fd != keep_fd) close(fd);
+    if (quiet) {
+        const int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+    }
+    execvp(argv[0], argv.data());
+    _exit(127);
+}
+
+// Windows come and go while the test looks at them: an X error (a window gone between two
+// calls) is no reason to end the test, as Xlib's own handler would.
+int ignore_x_error(Display*, XErrorEvent*) { return 0; }
 
 // An Xvfb on a free display number, which it names on a pipe; stopped with the fixture.
 struct Xvfb {
@@ -37,15 +62,9 @@ struct Xvfb {
         if (pipe(ends) != 0) return false;
         const std::string fd = std::to_string(ends[1]);
         const std::string screen = std::to_string(kDisplayW) + "x" + std::to_string(kDisplayH) + "x24";
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp", nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, ends[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const int rc = posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-        posix_spawn_file_actions_destroy(&actions);
+        pid = start_child({"Xvfb", "-displayfd", fd, "-screen", "0", screen, "-nolisten", "tcp"}, ends[1], true);
         close(ends[1]);
-        if (rc != 0) {
+        if (pid < 0) {
             close(ends[0]);
             pid = -1;
             return false;
@@ -98,19 +117,24 @@ struct Title {
     pid_t pid = -1;
     Display* d = nullptr;
     Window window = 0;
+    ~Title() {
+        if (pid <= 0) return;
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
     bool start(Display* display, const std::string& home, const std::vector<std::string>& more) {
         d = display;
         std::vector<std::string> args = {VTP_BIN_vantapol, "--no-sound", "--drive=C:" + home + "/C", "--start=C:\\"};
         args.insert(args.end(), more.begin(), more.end());
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid, VTP_BIN_vantapol, nullptr, nullptr, argv.data(), environ) != 0) return false;
+        pid = start_child(args, -1, false);
+        if (pid < 0) return false;
         for (int i = 0; i < 200 && !window; ++i) {
             window = find(DefaultRootWindow(d));
             if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));  // the loader picture is up
+        // Up and drawn: the loader picture is on the screen.
+        for (int i = 0; i < 100 && window && lit_box(d).x2 < 0; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
         return window != 0;
     }
     Window find(Window w) {
@@ -140,11 +164,15 @@ struct Title {
         XSync(d, False);
         int status = -1;
         for (int i = 0; i < 500; ++i) {
-            if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
+        pid = -1;
         return -1;
     }
 };
@@ -165,8 +193,21 @@ void press_alt_enter(Display* d) {
     key(d, enter, False, 0);
     key(d, alt, False, 0);
     XSync(d, False);
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
 }
+
+// What the screen shows once it shows what is wanted, or after 10 s what it shows then: a busy
+// machine may take a while to draw.
+template <class Wanted>
+Box box_when(Display* d, Wanted wanted) {
+    Box b = lit_box(d);
+    for (int i = 0; i < 100 && !wanted(b); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        b = lit_box(d);
+    }
+    return b;
+}
+
+bool near(int a, int b) { return std::abs(a - b) <= 6; }
 
 // The loader picture keeps a few black columns and rows at its edges: a box is where it lies
 // to within them.
@@ -192,18 +233,19 @@ TEST(SdlWindow, FullScreenWithoutAWindowManagerFillsTheDisplayAndIsKept) {
     unsetenv("SDL_VIDEODRIVER");
     Display* d = XOpenDisplay(x.display.c_str());
     ASSERT_NE(d, nullptr);
+    XSetErrorHandler(ignore_x_error);
     {
         Title t;
         ASSERT_TRUE(t.start(d, home, {"--scale=2"}));
         // Resized from outside, as a user's tool would, then Alt+Enter.
         XResizeWindow(d, t.window, 1000, 500);
         XSync(d, False);
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        const Box windowed = lit_box(d);
+        const Box windowed = box_when(d, [](const Box& b) { return near(b.y2 - b.y1 + 1, 500); });
         EXPECT_NEAR(windowed.y2 - windowed.y1 + 1, 500, 6);  // the 4:3 box of the 1000 x 500 window
         press_alt_enter(d);
         // The largest 4:3 box of the display, 1440 x 1080 centred: not the old one, nor clipped.
-        expect_box(lit_box(d), 240, 0, 1679, 1079, "full screen");
+        expect_box(box_when(d, [](const Box& b) { return near(b.x1, 240) && near(b.x2, 1679); }), 240, 0, 1679, 1079,
+                   "full screen");
         EXPECT_EQ(t.close(), 0);
     }
     const std::string kept = read_bytes(home + "/config/vantapolis/window.cfg");
@@ -213,10 +255,11 @@ TEST(SdlWindow, FullScreenWithoutAWindowManagerFillsTheDisplayAndIsKept) {
         // The next start comes back full screen; integer scaling gives twice 640 x 480.
         Title t;
         ASSERT_TRUE(t.start(d, home, {"--integer-scaling"}));
-        expect_box(lit_box(d), 320, 60, 1599, 1019, "integer scaling");
+        expect_box(box_when(d, [](const Box& b) { return near(b.x1, 320) && near(b.y1, 60); }), 320, 60, 1599, 1019,
+                   "integer scaling");
         // Alt+Enter again: back in a window of the size it was left at.
         press_alt_enter(d);
-        const Box back = lit_box(d);
+        const Box back = box_when(d, [](const Box& b) { return b.x2 >= 0 && b.x2 - b.x1 + 1 <= 1000; });
         EXPECT_LE(back.x2 - back.x1 + 1, 1000);
         EXPECT_EQ(t.close(), 0);
     }

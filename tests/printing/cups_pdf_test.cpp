@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,8 +54,12 @@ struct Spooler {
             << "Listen " << socket << "\nWebInterface No\nBrowsing No\nDefaultAuthType None\nLogLevel warn\n"
             << "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
             << "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n";
+        const pid_t parent = getpid();
         pid = fork();
         if (pid == 0) {
+            // It ends with the test, however the test ends.
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) _exit(127);
             const std::string conf = dir + "/conf/cupsd.conf", files = dir + "/conf/cups-files.conf";
             freopen("/dev/null", "w", stdout);
             freopen("/dev/null", "w", stderr);
