@@ -242,6 +242,25 @@ const CASES = {
     return problems;
   },
 
+  // The wallpaper maker inside the options: its picker, and the BMP it writes into C:\WINDOWS
+  // byte for byte the native one.
+  async wallpaper(t) {
+    const script = TO_MENU + 'click 320 365\nwait 1500\nclick 430 373\nwait 1500\nmove 300 300\nwait 100\nshot picker\n' +
+      'click 300 91\nwait 4000\nmove 300 300\nwait 100\nshot made\n';
+    const native = L.runNative(script);
+    const page = await t.open();
+    const shots = await L.runSteps(page, script);
+    const problems = await sameShots(t.browser, native, shots, ['picker', 'made']);
+    const want = fs.readFileSync(path.join(native.c, 'WINDOWS', 'VantPapr.bmp'));
+    const got = await page.evaluate(() => {
+      const f = window.vantapolis.files().find(f => /^C:\\WINDOWS\\VantPapr\.bmp$/i.test(f.dos));
+      return f ? btoa(Array.from(window.vantapolis.read(f.path), b => String.fromCharCode(b)).join('')) : '';
+    });
+    if (!got) problems.push('no C:\\WINDOWS\\VantPapr.bmp in the page');
+    else if (!Buffer.from(got, 'base64').equals(want)) problems.push('the wallpaper is not the native one');
+    return problems;
+  },
+
   async music_strip(t) {
     const page = await t.open();
     await L.runSteps(page, TO_MENU + 'click 320 60\nwait 3000\n');
