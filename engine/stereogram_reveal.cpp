@@ -404,6 +404,25 @@ void follow_copies(const uint8_t* const* rows, int count, int min_period, RowWor
             if (cost[k] <= cost[best]) best = k;
         const uint32_t jump = cost[best] + PATH_CHANGE;
         uint8_t* from = work.came_from.data() + static_cast<size_t>(x) * (PATH_FARTHER + 1);
+        // The rows' mismatches at each state's period, sixteen at once where all lie in the row.
+        uint8_t mismatches[PATH_FARTHER + 1] = {};
+        const int back = x - guide - PATH_FARTHER;  // the column state PATH_FARTHER copies from
+        if (back >= 0) {
+            typedef uint8_t Bytes16 __attribute__((vector_size(16)));
+            static_assert(PATH_FARTHER + 1 == 16, "sixteen states a column");
+            Bytes16 sum = {};
+            for (int r = 0; r < count; ++r) {
+                Bytes16 there;
+                std::memcpy(&there, rows[r] + back, 16);
+                const Bytes16 here = Bytes16{} + rows[r][x];
+                sum -= reinterpret_cast<Bytes16>(there != here);
+            }
+            for (int k = 0; k <= PATH_FARTHER; ++k) mismatches[k] = sum[PATH_FARTHER - k];
+        } else {
+            for (int k = 0; k < states; ++k)
+                if (x >= guide + k)
+                    for (int r = 0; r < count; ++r) mismatches[k] += rows[r][x] != rows[r][x - guide - k];
+        }
         for (int k = 0; k <= PATH_FARTHER; ++k) {
             if (k >= states) {
                 next[k] = PATH_NEVER;
@@ -412,10 +431,7 @@ void follow_copies(const uint8_t* const* rows, int count, int min_period, RowWor
             const int p = guide + k, was = p - previous;  // the same period's state one column back
             const bool stay = was >= 0 && was <= PATH_FARTHER && cost[was] <= jump;
             from[k] = static_cast<uint8_t>(stay ? was : best);
-            uint32_t c = (stay ? cost[was] : jump) + (k ? PATH_DISAGREE : 0);
-            if (x >= p)
-                for (int r = 0; r < count; ++r) c += (rows[r][x] != rows[r][x - p]) * PATH_MISMATCH;
-            next[k] = c;
+            next[k] = (stay ? cost[was] : jump) + (k ? PATH_DISAGREE : 0) + mismatches[k] * PATH_MISMATCH;
         }
         std::copy(next, next + PATH_FARTHER + 1, cost);
         work.path_guide[x] = static_cast<uint16_t>(guide);
