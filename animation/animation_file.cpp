@@ -162,7 +162,9 @@ void animation_header_bytes(const AnimationHeader& h, uint8_t* b) {
 void free_frames(Animation* a) {
     for (int i = 0; i < ANIM_MAX_FRAMES; ++i) {
         if (a->frame_owned[i]) std::free(a->frames[i]);
+        std::free(a->shown[i]);
         a->frames[i] = nullptr;
+        a->shown[i] = nullptr;
         a->frame_owned[i] = 0;
     }
     a->frame_count = 0;
@@ -292,8 +294,17 @@ int show_next_frame() {
     const int frame = step_animation(&a);
     // Put only into the mode the images are made for; elsewhere the block would be read past its end.
     if (frame >= 0 && frame < a.frame_count && a.frames[frame] &&
-        gfx_image_size(0, 0, FRAME_WIDTH - 1, FRAME_HEIGHT - 1) == FRAME_IMAGE_BYTES)
-        gfx_put_image(0, 0, a.frames[frame], GFX_REPLACE);
+        gfx_image_size(0, 0, FRAME_WIDTH - 1, FRAME_HEIGHT - 1) == FRAME_IMAGE_BYTES) {
+        if (a.shown[frame]) {
+            gfx_write_pixels(0, 0, FRAME_WIDTH, FRAME_HEIGHT, a.shown[frame]);
+        } else {
+            gfx_put_image(0, 0, a.frames[frame], GFX_REPLACE);
+            // Loaded images never change, so what this one drew is what it will draw again.
+            if (a.frame_owned[frame] &&
+                (a.shown[frame] = static_cast<uint8_t*>(std::malloc(size_t(FRAME_WIDTH) * FRAME_HEIGHT))))
+                gfx_read_pixels(0, 0, FRAME_WIDTH, FRAME_HEIGHT, a.shown[frame]);
+        }
+    }
     wait_retrace();
     gfx_set_visual_page(a.page);
     return a.page;
@@ -305,6 +316,7 @@ void reset_animation() {
     Animation& a = g_animation;
     for (int i = 0; i < ANIM_MAX_FRAMES; ++i) {
         a.frames[i] = nullptr;
+        a.shown[i] = nullptr;
         a.frame_owned[i] = 0;
     }
     a.frame_count = 0;

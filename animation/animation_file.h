@@ -33,6 +33,8 @@ void animation_header_bytes(const AnimationHeader& header, uint8_t* bytes);
 struct Animation {
     uint8_t* frames[ANIM_MAX_FRAMES] = {};
     int frame_owned[ANIM_MAX_FRAMES] = {};
+    // Each loaded image as the page's pixels, kept the first time it is shown: later shows copy.
+    uint8_t* shown[ANIM_MAX_FRAMES] = {};
     int frame_count = 0;
     int32_t steps = 0;
     uint8_t frame_of_step[ANIM_MAX_STEPS] = {};

@@ -357,6 +357,41 @@ void gfx_put_image(int x, int y, const uint8_t* buffer, int action) {
     touch_drawn();
 }
 
+// The rows and columns of a w x h block at (x, y) that lie on the Screen.
+struct Span2 {
+    int x0, x1, y0, y1;
+};
+static Span2 on_screen(int x, int y, int w, int h) {
+    const Framebuffer& fb = framebuffer();
+    return {std::max(x, 0), std::min(x + w, fb.width), std::max(y, 0), std::min(y + h, fb.height)};
+}
+
+void gfx_read_pixels(int x, int y, int w, int h, uint8_t* pixels) {
+    if (!pixels || w <= 0 || h <= 0) return;
+    const Framebuffer& fb = framebuffer();
+    const Span2 s = on_screen(x, y, w, h);
+    const uint8_t* px = fb.pixels[fb.active_page];
+    for (int r = s.y0; r < s.y1; ++r)
+        if (s.x1 > s.x0)
+            std::memcpy(pixels + size_t(r - y) * size_t(w) + (s.x0 - x), px + r * fb.width + s.x0, size_t(s.x1 - s.x0));
+}
+
+void gfx_write_pixels(int x, int y, int w, int h, const uint8_t* pixels) {
+    if (!pixels || w <= 0 || h <= 0) return;
+    Framebuffer& fb = framebuffer();
+    const Span2 s = on_screen(x, y, w, h);
+    uint8_t* px = active_pixels();
+    if (x == 0 && w == fb.width && s.y1 > s.y0) {  // whole rows: one copy
+        std::memcpy(px + s.y0 * fb.width, pixels + size_t(s.y0 - y) * size_t(w), size_t(s.y1 - s.y0) * size_t(w));
+        touch_drawn();
+        return;
+    }
+    for (int r = s.y0; r < s.y1; ++r)
+        if (s.x1 > s.x0)
+            std::memcpy(px + r * fb.width + s.x0, pixels + size_t(r - y) * size_t(w) + (s.x0 - x), size_t(s.x1 - s.x0));
+    touch_drawn();
+}
+
 void gfx_remap_palette(int index, long colour_word) {
     if (index < 0 || index > 255) return;
     framebuffer().palette_words[index] = uint32_t(colour_word) & 0x3F3F3Fu;

@@ -40,6 +40,11 @@ int gfx_get_pixel(int x, int y);  // palette index; 0 outside the Screen
 long gfx_image_size(int x1, int y1, int x2, int y2);
 void gfx_get_image(int x1, int y1, int x2, int y2, uint8_t* buffer);
 void gfx_put_image(int x, int y, const uint8_t* buffer, int action);
+// The host's own: a w x h block of the drawing page as one byte a pixel, and back (replacing,
+// clipped at the Screen edges). A picture put once as an image is put again this way at the
+// cost of a copy.
+void gfx_read_pixels(int x, int y, int w, int h, uint8_t* pixels);
+void gfx_write_pixels(int x, int y, int w, int h, const uint8_t* pixels);
 
 // Palette words: red in bits 0-5, green in 8-13, blue in 16-21.
 void gfx_remap_palette(int index, long colour_word);
