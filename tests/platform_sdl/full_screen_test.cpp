@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -154,16 +155,9 @@ struct Title {
     }
     // WM_DELETE_WINDOW, as a window manager's close button sends it; the exit status.
     int close() {
-        XEvent e{};
-        e.xclient.type = ClientMessage;
-        e.xclient.window = window;
-        e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-        e.xclient.format = 32;
-        e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
-        XSendEvent(d, window, False, NoEventMask, &e);
-        XSync(d, False);
         int status = -1;
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < 1000; ++i) {
+            if (i % 100 == 0) ask_to_close();
             if (waitpid(pid, &status, WNOHANG) == pid) {
                 pid = -1;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -174,6 +168,16 @@ struct Title {
         waitpid(pid, &status, 0);
         pid = -1;
         return -1;
+    }
+    void ask_to_close() {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = window;
+        e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = long(XInternAtom(d, "WM_DELETE_WINDOW", False));
+        XSendEvent(d, window, False, NoEventMask, &e);
+        XSync(d, False);
     }
 };
 
@@ -197,10 +201,13 @@ void press_alt_enter(Display* d) {
 
 // What the screen shows once it shows what is wanted, or after 10 s what it shows then: a busy
 // machine may take a while to draw.
+// `again` is asked for again every half second meanwhile (a request the window took before it
+// was ready for it).
 template <class Wanted>
-Box box_when(Display* d, Wanted wanted) {
+Box box_when(Display* d, Wanted wanted, const std::function<void()>& again = nullptr) {
     Box b = lit_box(d);
     for (int i = 0; i < 100 && !wanted(b); ++i) {
+        if (again && i % 5 == 4) again();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         b = lit_box(d);
     }
@@ -238,9 +245,12 @@ TEST(SdlWindow, FullScreenWithoutAWindowManagerFillsTheDisplayAndIsKept) {
         Title t;
         ASSERT_TRUE(t.start(d, home, {"--scale=2"}));
         // Resized from outside, as a user's tool would, then Alt+Enter.
-        XResizeWindow(d, t.window, 1000, 500);
-        XSync(d, False);
-        const Box windowed = box_when(d, [](const Box& b) { return near(b.y2 - b.y1 + 1, 500); });
+        auto resize = [&] {
+            XResizeWindow(d, t.window, 1000, 500);
+            XSync(d, False);
+        };
+        resize();
+        const Box windowed = box_when(d, [](const Box& b) { return near(b.y2 - b.y1 + 1, 500); }, resize);
         EXPECT_NEAR(windowed.y2 - windowed.y1 + 1, 500, 6);  // the 4:3 box of the 1000 x 500 window
         press_alt_enter(d);
         // The largest 4:3 box of the display, 1440 x 1080 centred: not the old one, nor clipped.
