@@ -116,27 +116,34 @@ bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
         int best_p = -1;
         for (int p = phi; p >= plo; --p)
             if (cost[p] < best) best = cost[p], best_p = p;
+        const int above_p = above ? above[x] : 0, below_p = below ? below[x] : 0;
+        const unsigned vertical_above = above_p ? VERTICAL : 0, vertical_below = below_p ? VERTICAL : 0;
         for (int p = lo[x]; p <= hi[x]; ++p) {
             uint32_t c;
             int f;  // 0: none
             if (p >= plo && p <= phi && cost[p] <= best + CHANGE) c = cost[p], f = p;
             else if (best_p >= 0) c = best + CHANGE, f = best_p;
             else c = 0, f = 0;
-            if (x >= p && classes[x] != classes[x - p]) {
-                // The column copying from the one just before a step nearer (to period `now`)
-                // shows the pixel a new repeat before that one instead. The step may lie a few
-                // columns from where the row has it so far.
-                bool stray = false;
+            if (x >= p) {
+                // Without a branch on the pixels, which no predictor can guess in a picture of dots.
+                const unsigned differs = classes[x] != classes[x - p];
                 const int at = x - p + 1;
-                if (step_near[at])
+                unsigned add = differs * MISMATCH;
+                if (differs & step_near[at]) {
+                    // The column copying from the one just before a step nearer (to period `now`)
+                    // shows the pixel a new repeat before that one instead. The step may lie a few
+                    // columns from where the row has it so far.
+                    bool stray = false;
                     for (int k = std::max(1, at - STRAY_REACH); k <= std::min(w - 1, at + STRAY_REACH) && !stray; ++k) {
                         const int now = nearer_to[k];
                         stray = now && x - p - now >= 0 && classes[x] == classes[x - p - now];
                     }
-                if (!stray) c += MISMATCH;
+                    if (stray) add = 0;
+                }
+                c += add;
             }
-            if (above && above[x]) c += VERTICAL * std::min<int>(VERTICAL_CAP, std::abs(p - above[x]));
-            if (below && below[x]) c += VERTICAL * std::min<int>(VERTICAL_CAP, std::abs(p - below[x]));
+            c += vertical_above * static_cast<unsigned>(std::min<int>(VERTICAL_CAP, std::abs(p - above_p))) +
+                 vertical_below * static_cast<unsigned>(std::min<int>(VERTICAL_CAP, std::abs(p - below_p)));
             c += FARTHER * std::min<int>(hi[x] - p, farther_cap);
             cost[p] = c;  // only this period's own entry was read for it
             from[offset[x] + p - lo[x]] = static_cast<uint16_t>(f);
