@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/backend.h"
@@ -19,6 +20,7 @@ EM_JS(void, js_show_frame, (const uint8_t* rgba, int w, int h), {
     Module.vtp.showFrame(HEAPU8.subarray(rgba, rgba + w * h * 4), w, h);
 });
 EM_JS(void, js_hide_frame, (), { Module.vtp.hideFrame(); });
+// The box in the device's pixels; the page divides by its pixel ratio.
 EM_JS(void, js_place_canvas, (int x, int y, int w, int h), { Module.vtp.placeCanvas(x, y, w, h); });
 // The next queued event into out[0..3] and its key name into name; 0 when there is none.
 EM_JS(int, js_next_event, (int* out, char* name, int name_size), {
@@ -45,13 +47,15 @@ enum {
     EVENT_UP = 3,       // button bit
     EVENT_KEY = 4,      // -, keymods; the DOM key code as its name
     EVENT_TEXT = 5,     // code point, keymods
-    EVENT_RESIZE = 6,   // page width, height
+    EVENT_RESIZE = 6,   // page width, height (CSS pixels), and the same in the device's pixels
     EVENT_TOUCH_DOWN = 7,  // x, y: the pointer moves there, the press comes at a later poll
     EVENT_TOUCH_UP = 8,
 };
 
 struct WebState {
-    int page_w = 640, page_h = 480;
+    int page_w = 640, page_h = 480;    // as the page's events count (CSS pixels)
+    int output_w = 640, output_h = 480;  // the device's pixels under it
+    bool integer_scaling = false;
     ViewRect placed;
     bool placed_once = false;
     int buttons = 0;
@@ -67,19 +71,20 @@ const int kMixBlock = 2048;      // frames per Web Audio buffer
 const int kMixAhead = 44100 / 6;  // keep a sixth of a second scheduled
 
 void place_canvas() {
-    const ViewRect v = letterbox_4x3(g.page_w, g.page_h);
+    const ViewRect v = picture_box(g.output_w, g.output_h, g.integer_scaling);
     if (g.placed_once && v.x == g.placed.x && v.y == g.placed.y && v.w == g.placed.w && v.h == g.placed.h) return;
     g.placed = v;
     g.placed_once = true;
     js_place_canvas(v.x, v.y, v.w, v.h);
 }
 
-// The same mapping as the SDL window's: the page is the window and the output alike.
+// The same mapping as the SDL window's: the page is the window, the device's pixels the output.
 void feed_position(int page_x, int page_y) {
     const Framebuffer& fb = framebuffer();
     if (fb.width <= 0 || fb.height <= 0) return;
     int x = 0, y = 0;
-    window_point_to_screen(page_x, page_y, g.page_w, g.page_h, g.page_w, g.page_h, fb.width, fb.height, &x, &y);
+    window_point_to_screen(page_x, page_y, g.page_w, g.page_h, g.output_w, g.output_h, fb.width, fb.height, &x, &y,
+                           g.integer_scaling);
     host_input_set_position(x, y);
 }
 
@@ -139,6 +144,9 @@ void poll_web() {
             case EVENT_RESIZE:
                 g.page_w = e[1] > 0 ? e[1] : 1;
                 g.page_h = e[2] > 0 ? e[2] : 1;
+                g.output_w = e[3] > 0 ? e[3] : g.page_w;
+                g.output_h = name[0] ? std::atoi(name) : g.page_h;
+                if (g.output_h <= 0) g.output_h = g.page_h;
                 place_canvas();
                 break;
             case EVENT_TOUCH_DOWN:
@@ -191,6 +199,7 @@ int open_web(const HostOptions& options) {
     g = WebState();
     start_ms = emscripten_get_now();
     g.sound = !options.no_sound;
+    g.integer_scaling = options.integer_scaling == 1;
     js_opened();
     place_canvas();
     return 1;

@@ -137,6 +137,25 @@ const CASES = {
     return problems;
   },
 
+  // Whole multiples of the Screen on the device's pixels (--integer-scaling, a display of twice
+  // the density): the box is 3 x 640 device pixels, and the pointer lands inside it as natively.
+  async integer_scaling_high_density(t) {
+    const script = TO_MENU + 'click 116 224\nwait 1500\nmove 300 300\nwait 100\nshot list\n';
+    const native = L.runNative(script);
+    const page = await t.open({ query: '?arg=--integer-scaling' });
+    const bar = await page.evaluate(() => document.getElementById('bar').offsetHeight);
+    await page.setViewport({ width: 1000, height: 900 + bar, deviceScaleFactor: 2 });
+    await L.sleep(500);
+    const shots = await L.runSteps(page, script);
+    const problems = await sameShots(t.browser, native, shots, ['list']);
+    const box = await page.evaluate(() => {
+      const c = document.getElementById('screen').getBoundingClientRect();
+      return [c.left, c.top - document.getElementById('stage').getBoundingClientRect().top, c.width, c.height];
+    });
+    if (box.join() !== [20, 90, 960, 720].join()) problems.push('the canvas is at ' + box.join() + ', not 20,90,960,720');
+    return problems;
+  },
+
   async gallery_first_stereogram(t) {
     return framesCase(t, TO_MENU + 'click 116 224\nwait 1500\nclick 300 91\nwait 2000\nshot first\n', ['first']);
   },

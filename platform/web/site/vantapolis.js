@@ -61,12 +61,13 @@
     },
     hideFrame() { canvas.style.visibility = 'hidden'; },
     placeCanvas(x, y, w, h) {
-      canvas.style.left = x + 'px';
-      canvas.style.top = y + 'px';
-      canvas.style.width = w + 'px';
-      canvas.style.height = h + 'px';
+      const r = window.devicePixelRatio || 1;
+      canvas.style.left = x / r + 'px';
+      canvas.style.top = y / r + 'px';
+      canvas.style.width = w / r + 'px';
+      canvas.style.height = h / r + 'px';
     },
-    opened() { vtp.events.push([6, stage.clientWidth, stage.clientHeight]); },
+    opened() { resized(); },
     audioQueued() {
       if (!audio || audio.state !== 'running') return -1;
       const ahead = audioNext - audio.currentTime;
@@ -92,7 +93,13 @@
     },
   };
 
-  new ResizeObserver(() => vtp.events.push([6, stage.clientWidth, stage.clientHeight])).observe(stage);
+  // The stage's size in CSS pixels and in the device's (the height's as a string: events carry
+  // four numbers).
+  function resized() {
+    const r = window.devicePixelRatio || 1, w = stage.clientWidth, h = stage.clientHeight;
+    vtp.events.push([6, w, h, Math.round(w * r), String(Math.round(h * r))]);
+  }
+  new ResizeObserver(resized).observe(stage);  // a zoom changes the CSS size too
 
   function toggleFullScreen() {
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
