@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "display/screen.h"
 #include "pictures/gif_reader.h"
@@ -64,6 +67,20 @@ inline void transpose_bytes(uint64_t* w) {
     for (int i = 0; i < 4; ++i) swap(w[i], w[i + 4], 32, 0x00000000FFFFFFFFull);
 }
 
+#if defined(__SSE2__)
+// Byte j of row i goes to byte i of row j: four rounds of interleaving rows i and i + 8.
+inline void transpose_16x16(__m128i* x) {
+    for (int round = 0; round < 4; ++round) {
+        __m128i t[16];
+        for (int i = 0; i < 8; ++i) {
+            t[2 * i] = _mm_unpacklo_epi8(x[i], x[i + 8]);
+            t[2 * i + 1] = _mm_unpackhi_epi8(x[i], x[i + 8]);
+        }
+        for (int i = 0; i < 16; ++i) x[i] = t[i];
+    }
+}
+#endif
+
 void scatter(Scatter& s, const uint8_t* bytes, size_t length) {
     if (length > s.total - s.done) length = s.total - s.done;
     s.done += length;
@@ -71,24 +88,42 @@ void scatter(Scatter& s, const uint8_t* bytes, size_t length) {
         scatter_one(s, *bytes++);
         --length;
     }
-    // Whole passes: eight passes of eight frames at a time as an 8 x 8 block of bytes turned
-    // over in eight words, the frames and passes left over one byte at a time, each frame's
-    // bytes written in a run.
+    // Whole passes: blocks of 16 (or 8) passes of as many frames turned over at a time, the
+    // frames and passes left over one byte at a time, each frame's bytes written in runs.
     const size_t count = size_t(s.count), passes = length / count;
     if (passes) {
-        const size_t blocked_passes = passes & ~size_t(7), blocked_frames = count & ~size_t(7);
-        for (size_t f = 0; f < blocked_frames; f += 8)
-            for (size_t p = 0; p < blocked_passes; p += 8) {
+        size_t f = 0;
+        auto rest_of_passes = [&](size_t frames_from, size_t frames_to, size_t from_pass) {
+            for (size_t g = frames_from; g < frames_to; ++g) {
+                uint8_t* to = s.frames[g] + s.offset;
+                for (size_t p = from_pass; p < passes; ++p) to[p] = bytes[p * count + g];
+            }
+        };
+#if defined(__SSE2__)
+        const size_t passes16 = passes & ~size_t(15);
+        for (; f + 16 <= count; f += 16) {
+            for (size_t p = 0; p < passes16; p += 16) {
+                __m128i x[16];
+                for (int i = 0; i < 16; ++i)
+                    x[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + (p + size_t(i)) * count + f));
+                transpose_16x16(x);
+                for (int j = 0; j < 16; ++j)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(s.frames[f + size_t(j)] + s.offset + p), x[j]);
+            }
+            rest_of_passes(f, f + 16, passes16);
+        }
+#endif
+        const size_t passes8 = passes & ~size_t(7);
+        for (; f + 8 <= count; f += 8) {
+            for (size_t p = 0; p < passes8; p += 8) {
                 uint64_t w[8];
                 for (int i = 0; i < 8; ++i) std::memcpy(&w[i], bytes + (p + size_t(i)) * count + f, 8);
                 transpose_bytes(w);
                 for (int j = 0; j < 8; ++j) std::memcpy(s.frames[f + size_t(j)] + s.offset + p, &w[j], 8);
             }
-        for (size_t f = 0; f < count; ++f) {
-            uint8_t* to = s.frames[f] + s.offset;
-            const uint8_t* from = bytes + f;
-            for (size_t p = f < blocked_frames ? blocked_passes : 0; p < passes; ++p) to[p] = from[p * count];
+            rest_of_passes(f, f + 8, passes8);
         }
+        rest_of_passes(f, count, 0);
         s.offset += passes;
         bytes += passes * count;
         length -= passes * count;
