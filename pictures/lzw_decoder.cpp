@@ -185,27 +185,25 @@ int decode(GifSource* s, int code_size, LzwTables& t, LzwSink& sink) {
         if (code >= next) return finish(code == next ? GIF_NO_PREVIOUS : GIF_BAD_CODE);
         *out++ = uint8_t(code);
         if (out >= flush_at && !flush()) return leave(sink.stop_result);
+        // The previous code's string is read back from the table when the next one extends
+        // it: fewer values for the loop to carry.
         unsigned previous = code;
-        uint32_t previous_info = 0;
-        uint64_t previous_tail = code;
 
         for (;;) {
             if (!read_code(code)) return finish(GIF_DATA_ENDED);
-            uint32_t info = t.info[code];
-            uint64_t tail;
+            const uint32_t info = t.info[code];
             if (__builtin_expect(!(info & NO_STRING), 1)) {
-                tail = t.tail[code];
+                const uint64_t tail = t.tail[code];
                 write_string<kPaired>(t, tail, info, code, out);
                 // A string of one piece starts with its tail's low byte: no load of what was just stored.
                 const uint8_t first = (info & 0xFF8) ? out[0] : uint8_t(tail);
-                add_string<kPaired>(t, next, previous, previous_info, previous_tail, first);
+                add_string<kPaired>(t, next, previous, t.info[previous], t.tail[previous], first);
             } else if (code == next) {
                 // Not yet in the table: the previous string and its own first byte.
-                write_string<kPaired>(t, previous_tail, previous_info, previous, out);
+                const uint32_t previous_info = t.info[previous];
+                write_string<kPaired>(t, t.tail[previous], previous_info, previous, out);
                 out[info_length(previous_info)] = out[0];
-                add_string<kPaired>(t, next, previous, previous_info, previous_tail, out[0]);
-                info = t.info[next];
-                tail = t.tail[next];
+                add_string<kPaired>(t, next, previous, previous_info, t.tail[previous], out[0]);
             } else if (code == end) {
                 return finish(GIF_SUCCESS);
             } else if (code == clear) {
@@ -223,9 +221,7 @@ int decode(GifSource* s, int code_size, LzwTables& t, LzwSink& sink) {
                 }
             }
             previous = code;
-            previous_info = info;
-            previous_tail = tail;
-            out += info_length(info);
+            out += info_length(t.info[code]);
             if (__builtin_expect(out >= flush_at, 0) && !flush()) return leave(sink.stop_result);
         }
     }
