@@ -279,6 +279,12 @@
     writeJournal(current.FS);
   });
 
+  // A program's exit unwinds it by throwing; from a timer that throw reaches the page: not an error.
+  window.addEventListener('error', e => { if (e.error && e.error.name === 'ExitStatus') e.preventDefault(); });
+
+  // A page brought back from the browser's cache had its title ended when it was left: start afresh.
+  window.addEventListener('pageshow', e => { if (e.persisted) location.reload(); });
+
   function mkdirs(fs, path) {
     let at = '';
     for (const part of path.split('/').filter(Boolean)) {
