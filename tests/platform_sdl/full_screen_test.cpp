@@ -129,13 +129,10 @@ struct Title {
         args.insert(args.end(), more.begin(), more.end());
         pid = start_child(args, -1, false);
         if (pid < 0) return false;
-        for (int i = 0; i < 200 && !window; ++i) {
-            window = find(DefaultRootWindow(d));
-            if (!window) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        // Up and drawn: the loader picture is on the screen.
-        for (int i = 0; i < 100 && window && lit_box(d).x2 < 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        // Up and drawn first: SDL may make its window again for the renderer, and the window to
+        // talk to is the one the picture is in.
+        for (int i = 0; i < 100 && lit_box(d).x2 < 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        window = find(DefaultRootWindow(d));
         return window != 0;
     }
     Window find(Window w) {
