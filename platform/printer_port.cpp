@@ -66,19 +66,23 @@ double monotonic_ms() {
     return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
 }
 
-// True when the command's shell has ended; it is left uncollected, so that its process id,
-// which is its group's, cannot be given to another process meanwhile.
-bool leader_ended(pid_t leader) {
+enum LeaderState { LEADER_RUNNING, LEADER_ENDED, LEADER_GONE };
+
+// Whether the command's shell has ended; an ended one is left uncollected, so that its process
+// id, which is its group's, cannot be given to another process meanwhile. GONE: it was collected
+// elsewhere, and its id is no longer ours to signal.
+LeaderState leader_state(pid_t leader) {
     siginfo_t info;
     memset(&info, 0, sizeof info);
-    if (waitid(P_PID, (id_t)leader, &info, WEXITED | WNOHANG | WNOWAIT) != 0) return errno == ECHILD;
-    return info.si_pid != 0;
+    if (waitid(P_PID, (id_t)leader, &info, WEXITED | WNOHANG | WNOWAIT) != 0) return LEADER_GONE;
+    return info.si_pid != 0 ? LEADER_ENDED : LEADER_RUNNING;
 }
 
 // A command's shell has ended: what it started in the background (its group) goes too. The
 // first signal goes while the uncollected shell still holds the group's id; after that the
 // group's id stays taken for as long as any of it is left.
 void end_group(pid_t leader) {
+    if (leader_state(leader) == LEADER_GONE) return;
     kill(-leader, SIGTERM);
     waitpid(leader, nullptr, 0);
     const double deadline = monotonic_ms() + kGroupGraceMs;
@@ -93,7 +97,7 @@ void end_group(pid_t leader) {
 
 void reap_finished() {
     for (size_t i = 0; i < g_unreaped.size();) {
-        if (leader_ended(g_unreaped[i])) {
+        if (leader_state(g_unreaped[i]) != LEADER_RUNNING) {
             end_group(g_unreaped[i]);
             g_unreaped.erase(g_unreaped.begin() + (long)i);
         } else {
@@ -333,7 +337,7 @@ bool flush_pipe(Port& p, int port) {
 
 // A command that has ended takes no more bytes: its sink has failed.
 bool command_running(Port& p, int port) {
-    if (p.child < 0 || !leader_ended(p.child)) return true;
+    if (p.child < 0 || leader_state(p.child) == LEADER_RUNNING) return true;
     end_group(p.child);
     p.child = -1;
     fail(p, port, "the printer command ended before the job");
@@ -377,7 +381,7 @@ void close_pipe(Port& p, int port) {
     p.fd = -1;
     // The command has its end of input; give it a moment to finish, never forever.
     while (p.child >= 0) {
-        if (leader_ended(p.child)) {
+        if (leader_state(p.child) != LEADER_RUNNING) {
             end_group(p.child);
             break;
         }
