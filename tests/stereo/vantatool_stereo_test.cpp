@@ -152,6 +152,31 @@ TEST_F(VantatoolStereo, SymmetricRendersAnySizeAndRevealReadsItBack) {
     }
 }
 
+// A cross-eyed picture is read the right way round with no options, says so with --verbose,
+// and comes out inverted only when --wall insists; --cross gives what the finding gave.
+TEST_F(VantatoolStereo, RevealFindsACrossEyedPicture) {
+    const int w = 900, h = 300;
+    std::vector<uint16_t> depth(w * h, 0);
+    for (int y = 100; y < 200; ++y)
+        for (int x = 400; x < 600; ++x) depth[y * w + x] = 65535;
+    write_png16("plateau.png", w, h, depth);
+    ASSERT_EQ(run("render plateau.png cross.png --method=symmetric --dots=256 --cross").status, 0);
+    const ToolRun found = run("reveal cross.png found.png --verbose");
+    ASSERT_EQ(found.status, 0) << found.err;
+    EXPECT_NE(found.err.find("read cross-eyed"), std::string::npos) << found.err;
+    EXPECT_NE(found.err.find("from the picture's repeats"), std::string::npos) << found.err;
+    ASSERT_EQ(run("reveal cross.png given.png --cross").status, 0);
+    ASSERT_EQ(run("reveal cross.png wall.png --wall").status, 0);
+    EXPECT_EQ(read_bytes(at("found.png")), read_bytes(at("given.png")));
+    auto grey = [](const IndexedPicture& p, int x, int y) { return p.palette.rgb[p.pixels[y * p.width + x]][0]; };
+    const IndexedPicture right = load("found.png"), inverted = load("wall.png");
+    EXPECT_GT(grey(right, 540, 150), grey(right, 300, 150));
+    EXPECT_GT(grey(right, 540, 150), grey(right, 540, 250));
+    EXPECT_LT(grey(inverted, 540, 150), grey(inverted, 300, 150));
+    const ToolRun wall = run("reveal cross.png wall.png --wall --verbose");
+    EXPECT_NE(wall.err.find("read wall-eyed, as asked"), std::string::npos) << wall.err;
+}
+
 TEST_F(VantatoolStereo, RefusesWhatItCannotUse) {
     write_png16("d.png", 200, 20, std::vector<uint16_t>(200 * 20, 0));
     write_bytes(at("text.png"), "not a picture");
