@@ -612,7 +612,7 @@ int scan_repeats(const uint8_t* pixels, int width, int height, const uint8_t* co
     // A pattern that repeats within itself shows its repeat as much in the picture's first
     // repeat (the columns left of the far plane's, where no surface is copied yet) as in the
     // rest; a surface of the scene seldom lies there.
-    auto of_the_scene = [&](int i) {
+    auto of_the_scene = [&](int i, long at_least) {
         const int p = lowest + i;
         long left = 0, right = 0, left_columns = 0, right_columns = 0;
         for (int k = 0; k < bins; ++k) {
@@ -621,7 +621,7 @@ int scan_repeats(const uint8_t* pixels, int width, int height, const uint8_t* co
             if (from >= p && from + 8 <= far) left += n, left_columns += std::min(to, far) - from;
             else if (from >= far) right += n, right_columns += to - from;
         }
-        return found[i] >= least &&
+        return found[i] >= at_least &&
                (left_columns == 0 || right_columns == 0 || 2 * left * right_columns < right * left_columns);
     };
     // Nothing lies beyond the far plane: the scene is all on one side of it, nearer. The side
@@ -630,32 +630,33 @@ int scan_repeats(const uint8_t* pixels, int width, int height, const uint8_t* co
     // of several repeats (a step, say) is taken for wall-eyed: it is the far more common.
     // A shallow recess behind the border's plane (a wall-eyed picture's scene may have one)
     // is not taken for a cross-eyed picture's scene: that stands out by a sixth or more.
+    // Every trace of a surface counts here (a cross-eyed scene of thin text shows little).
+    const long trace = std::max(2L * t.strong, static_cast<long>(bands) * width / 1000);
     long shorter = 0, longer = 0;
     int deepest = far_at;
     for (int i = 0; i < lags; ++i)
-        if (of_the_scene(i)) {
+        if (of_the_scene(i, trace)) {
             (i < far_at - 1 ? shorter : i > far_at + 1 ? longer : all_border) += found[i];
-            if (i > far_at) deepest = i;
+            if (i > far_at && lowest + i < 2 * far - 2) deepest = i;
         }
     range->far_is_shortest = range->border_share >= CROSS_BORDER_SHARE && longer > CROSS_MARGIN * shorter &&
-                             6 * (deepest - far_at) >= far;
+                             longer >= found[strongest] / 128 && 6 * (deepest - far_at) >= far;
     // A cross-eyed scene is what lies beyond the border's repeat, up to twice it (there lie
     // the sums of the far plane's repeat and others); a wall-eyed one may have a recess behind
     // the border's plane as well, shallower than the shortest repeat looked for (sums again).
     int lo = range->far_is_shortest ? std::max(0, far_at - 2) : far_at, hi = far_at;
     const int beyond = range->far_is_shortest ? 2 * far - 2 : far + REVEAL_LOWEST_PERIOD;
     for (int i = far_at + 1; i < lags && lowest + i < beyond; ++i)
-        if (of_the_scene(i)) hi = i;
+        if (of_the_scene(i, least)) hi = i;
     if (!range->far_is_shortest)
         for (int i = far_at - 1; i >= 0; --i)
-            if (of_the_scene(i)) lo = i;
+            if (of_the_scene(i, least)) lo = i;
     while (lo < far_at && found[lo] < least) ++lo;
     while (hi > far_at && found[hi] < least) --hi;
     range->shortest = lowest + lo;
     range->longest = lowest + hi;
     // What the picture shows at all, for keeping pixels from going past its far plane: the
     // share of the strongest is not asked for (the margin beside a scene may be narrow).
-    const long trace = std::max(2L * t.strong, static_cast<long>(bands) * width / 1000);
     for (int i = 0; i < lags; ++i)
         if (found[i] >= trace) range->longest_shown = lowest + i, range->shortest_shown = range->shortest_shown ? range->shortest_shown : lowest + i;
     return 1;
