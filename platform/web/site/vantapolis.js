@@ -25,10 +25,10 @@
     state: 'loading',   // 'running', 'ended'
     program: '',
     runs: [],           // [name, args, status] of every program started
-    downloads: [],      // { name, bytes } offered to the user
+    downloads: [],      // { name, size } of every download offered
     audioPeak: 0,       // the loudest sample handed to the browser
     frame() {
-      if (!current || !current._web_frame_rgb) return null;
+      if (!current || !current._web_frame_rgb || !alive) return null;
       const w = current._web_frame_width(), h = current._web_frame_height();
       const at = current._web_frame_rgb();
       if (!at || w <= 0 || h <= 0) return { width: 0, height: 0, rgb: new Uint8Array(0) };
@@ -384,7 +384,7 @@
   }
 
   function offer(name, bytes, type) {
-    page.downloads.push({ name, bytes });
+    page.downloads.push({ name, size: bytes.length });
     const url = URL.createObjectURL(new Blob([bytes], { type: type || 'application/octet-stream' }));
     const a = document.createElement('a');
     a.href = url;
