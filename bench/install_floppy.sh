@@ -1,6 +1,7 @@
 #!/bin/sh
-# A 16-colour installation from the kit's six floppies, headless, into a fresh C: each run; the
-# figures are the whole process's. Beside it the floor: a plain copy of the same floppies.
+# A 16-colour installation from the kit's six floppies, headless, into a fresh C: each run, and
+# beside it the floor: a plain copy of the same floppies. CPU time of the whole process (user
+# and system, from /usr/bin/time), medians of interleaved runs.
 #   sh bench/install_floppy.sh [BUILD_DIR] [RUNS]
 set -eu
 build=$(cd "${1:-build}" && pwd)
@@ -14,41 +15,31 @@ script=$work/script.txt
         printf 'wait 240000\nmount A %s/floppies/disc%s\nclick 320 240\n' "$build" "$disc"
     done
     printf 'wait 240000\nclick 320 240\nwait 500\n'
-} > "$script"
-install_ms() {
-    rm -rf "$work/C" && mkdir -p "$work/C"
-    python3 - "$build" "$work" "$script" <<'PY'
-import os, subprocess, sys
-build, work, script = sys.argv[1:4]
-done = subprocess.run([build + "/install", "--headless", "--script=" + script, "--drive=C:" + work + "/C",
-                "--drive=D:" + build + "/disc", "--drive=A:" + build + "/floppies/disc1", "-f"],
-               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, cwd=work)
-if done.returncode != 1:  # 1: the script ends at the closing screen's click, as the tests' runs do
-    sys.exit("the installation ended with status %d" % done.returncode)
-import resource
-r = resource.getrusage(resource.RUSAGE_CHILDREN)
-print("%.1f" % (1000 * (r.ru_utime + r.ru_stime)))
-PY
+} >"$script"
+cpu_ms() {  # the command's user + system time in ms
+    /usr/bin/time -f '%U %S' -o "$work/time" "$@" >/dev/null 2>&1 || true
+    tail -1 "$work/time" | awk '{ printf "%.1f\n", 1000 * ($1 + $2) }'
 }
-copy_ms() {
-    rm -rf "$work/copy"
-    python3 - "$build" "$work" <<'PY'
-import os, subprocess, sys
-build, work = sys.argv[1:3]
-subprocess.run(["cp", "-r", build + "/floppies", work + "/copy"])
-import resource
-r = resource.getrusage(resource.RUSAGE_CHILDREN)
-print("%.1f" % (1000 * (r.ru_utime + r.ru_stime)))
-PY
+copy_ms() {  # twenty copies in one process tree, for a figure above the clock's 10 ms grain
+    rm -rf "$work/copies" && mkdir -p "$work/copies"
+    total=$(cpu_ms sh -c 'for i in $(seq 20); do cp -r "$1" "$2/$i"; done' sh "$build/floppies" "$work/copies")
+    rm -rf "$work/copies"
+    awk -v t="$total" 'BEGIN { printf "%.2f\n", t / 20 }' 
 }
-install_runs=""; copy_runs=""
+installs=""
+copies=""
 for i in $(seq "$runs"); do
-    install_runs="$install_runs $(install_ms)"
-    copy_runs="$copy_runs $(copy_ms)"
+    rm -rf "$work/C" "$work/copy" && mkdir -p "$work/C"
+    installs="$installs $(cpu_ms "$build/install" --headless --script="$script" --drive=C:"$work/C" \
+        --drive=D:"$build/disc" --drive=A:"$build/floppies/disc1" -f)"
+    [ -f "$work/C/VANTA.3D/vantapol.cfg" ] || { echo "the installation did not finish" >&2; exit 1; }
+    copies="$copies $(copy_ms)"
 done
-python3 - "$install_runs" "$copy_runs" <<'PY'
+python3 - "$installs" "$copies" <<'PY'
 import statistics, sys
-a = [float(x) for x in sys.argv[1].split()]; b = [float(x) for x in sys.argv[2].split()]
+a = [float(x) for x in sys.argv[1].split()]
+b = [float(x) for x in sys.argv[2].split()]
+ma, mb = statistics.median(a), statistics.median(b)
 print("16-colour floppy installation: %.0f ms CPU (median of %d), plain copy of the floppies %.1f ms, %.1fx"
-      % (statistics.median(a), len(a), statistics.median(b), statistics.median(a) / statistics.median(b)))
+      % (ma, len(a), mb, ma / mb if mb else float("inf")))
 PY

@@ -3,6 +3,8 @@
 
 #include <unistd.h>
 
+#include <dirent.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -46,6 +48,102 @@ void BM_UnpackMegabyte(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * (1 << 20));
 }
 BENCHMARK(BM_UnpackMegabyte)->Unit(benchmark::kMillisecond);
+
+// The floppies' packed files (their names end in ~ and a letter pair; ~ni animations are
+// another form), each read once. With VTP_UNPACKED_OUT set, what they hold is written there,
+// one file each and all joined, for a peer to take the same bytes.
+std::vector<std::vector<uint8_t>> packed_floppy_files() {
+    std::vector<std::vector<uint8_t>> files;
+    std::vector<std::string> folders = {VTP_FLOPPIES_DIR};
+    while (!folders.empty()) {
+        const std::string folder = folders.back();
+        folders.pop_back();
+        DIR* d = opendir(folder.c_str());
+        if (!d) continue;
+        while (dirent* e = readdir(d)) {
+            const std::string name = e->d_name, path = folder + "/" + name;
+            if (name == "." || name == "..") continue;
+            if (e->d_type == DT_DIR) {
+                folders.push_back(path);
+                continue;
+            }
+            const size_t dot = name.rfind('.');
+            if (dot == std::string::npos || name.size() != dot + 4 || name[dot + 1] != '~' || name.substr(dot + 1) == "~ni")
+                continue;
+            DosFile* f = dos_open_host(path.c_str(), "rb");
+            std::vector<uint8_t> bytes(size_t(dos_file_size(f)));
+            dos_read(bytes.data(), 1, bytes.size(), f);
+            dos_close(f);
+            files.push_back(bytes);
+        }
+        closedir(d);
+    }
+    return files;
+}
+
+long unpack_all(const std::vector<std::vector<uint8_t>>& files, std::vector<uint8_t>* joined) {
+    long total = 0;
+    for (const auto& file : files) {
+        uint8_t* out = nullptr;
+        long count = 0;
+        if (unpack_bytes(file.data(), file.size(), &out, &count, nullptr) == PACKED_OK) {
+            total += count;
+            if (joined) joined->insert(joined->end(), out, out + count);
+        }
+        std::free(out);
+    }
+    return total;
+}
+
+void BM_UnpackFloppyFiles(benchmark::State& state) {
+    const auto files = packed_floppy_files();
+    if (const char* dir = std::getenv("VTP_UNPACKED_OUT")) {
+        int n = 0;
+        std::vector<uint8_t> joined;
+        for (const auto& file : files) {
+            uint8_t* out = nullptr;
+            long count = 0;
+            if (unpack_bytes(file.data(), file.size(), &out, &count, nullptr) == PACKED_OK) {
+                const std::string path = std::string(dir) + "/file" + std::to_string(n++) + ".bin";
+                if (FILE* f = std::fopen(path.c_str(), "wb")) std::fwrite(out, 1, size_t(count), f), std::fclose(f);
+                joined.insert(joined.end(), out, out + count);
+            }
+            std::free(out);
+        }
+        const std::string path = std::string(dir) + "/joined.bin";
+        if (FILE* f = std::fopen(path.c_str(), "wb")) std::fwrite(joined.data(), 1, joined.size(), f), std::fclose(f);
+    }
+    long total = 0;
+    for (auto _ : state) total = unpack_all(files, nullptr);
+    state.SetBytesProcessed(int64_t(state.iterations()) * total);
+    state.counters["files"] = double(files.size());
+}
+BENCHMARK(BM_UnpackFloppyFiles)->Unit(benchmark::kMillisecond);
+
+// The same bytes joined and packed as one file.
+void BM_UnpackJoined(benchmark::State& state) {
+    std::vector<uint8_t> joined;
+    unpack_all(packed_floppy_files(), &joined);
+    char path[] = "/tmp/vtp-bench-joined-XXXXXX";
+    int fd = mkstemp(path);
+    if (fd >= 0) close(fd);
+    DosFile* f = dos_open_host(path, "wb");
+    write_packed_file(joined.data(), long(joined.size()), f);
+    dos_close(f);
+    f = dos_open_host(path, "rb");
+    std::vector<uint8_t> packed(size_t(dos_file_size(f)));
+    dos_read(packed.data(), 1, packed.size(), f);
+    dos_close(f);
+    std::remove(path);
+    for (auto _ : state) {
+        uint8_t* out = nullptr;
+        long count = 0;
+        benchmark::DoNotOptimize(unpack_bytes(packed.data(), packed.size(), &out, &count, nullptr));
+        std::free(out);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(joined.size()));
+}
+BENCHMARK(BM_UnpackJoined)->Unit(benchmark::kMillisecond);
 
 // The 16-colour conversion of a 256-colour picture, per pixel.
 void BM_DitherPicture(benchmark::State& state) {
