@@ -253,13 +253,13 @@ void expect_read(const char* maker, const char* scene, const Made& m, bool thin)
                 s.cross == m.cross ? "" : " (read the other way round)");
     // The aim is a rank correlation of 0.95 on every picture but the thin bars; the reveal
     // reaches it on some (the figures above say which), so what is held here is the way of
-    // viewing, no near pixel behind the far plane, and a floor well below the aim, all but
-    // on the thin bars (whose few near pixels leave a cross-eyed picture of openstereogram's,
-    // whose dots differ from run to run, now and then read the other way round).
-    if (thin) return;
+    // viewing, no near pixel behind the far plane, and, but on the thin bars, a floor well
+    // below the aim (openstereogram's dots differ from run to run).
     EXPECT_EQ(s.cross, m.cross) << maker << " " << scene;
     EXPECT_EQ(s.behind, 0) << maker << " " << scene;
-    EXPECT_GE(s.rank, 0.7) << maker << " " << scene << (m.cross ? " cross-eyed" : "");
+    if (!thin) {
+        EXPECT_GE(s.rank, 0.7) << maker << " " << scene << (m.cross ? " cross-eyed" : "");
+    }
 }
 
 // Small pictures repeat at 46..80 (below the range once used), large ones at 107..160 (above it).
