@@ -302,19 +302,23 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
         const int left = x > 0 ? chosen[x - 1] : 0, right = end < w ? chosen[end] : 0;
         const int lo = left && right ? std::min(left, right) : std::max(left, right) - 1;
         const int hi = left && right ? std::max(left, right) : std::max(left, right) + 1;
-        auto fits = [&](int k, int beside) {
+        // The period a column continues the surface beside it with, or 0. In dot pictures a
+        // column every row of whose band copies at the period beside it (or one off) does too:
+        // where a surface slopes steeply across the row, runs at one period are too short.
+        auto grow = [&](int k, int beside) {
             const int p = work.best_left[k];
-            return work.score_left[k] >= t.weak && std::abs(p - beside) <= 1 && p >= lo && p <= hi;
+            if (work.score_left[k] >= t.weak && std::abs(p - beside) <= 1 && p >= lo && p <= hi) return p;
+            if (count > 1)
+                for (int q : {beside, beside + 1, beside - 1}) {
+                    bool copied = k >= q && q >= lo && q <= hi;
+                    for (int r = 0; r < count && copied; ++r) copied = same[rows[r][k] * 256 + rows[r][k - q]];
+                    if (copied) return q;
+                }
+            return 0;
         };
         int from = x, to = end - 1;
-        while (from <= to && left && fits(from, chosen[from - 1])) {
-            chosen[from] = work.best_left[from];
-            ++from;
-        }
-        while (to >= from && right && fits(to, chosen[to + 1])) {
-            chosen[to] = work.best_left[to];
-            --to;
-        }
+        for (int p; from <= to && left && (p = grow(from, chosen[from - 1])); ++from) chosen[from] = static_cast<uint16_t>(p);
+        for (int p; to >= from && right && (p = grow(to, chosen[to + 1])); --to) chosen[to] = static_cast<uint16_t>(p);
         x = end;
     }
     // The rest takes the farther of the periods on either side, or a shorter run that is
