@@ -274,8 +274,8 @@ void take_thin_lines(const uint64_t* row, int min_period, const Thresholds& t, R
 
 // rows: the row and, in dot pictures, the rows of its band beside it, `count` of them; edges are
 // placed by the copies in all of them.
-void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, int max_period, const Thresholds& t,
-                    RowWork& work) {
+void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, int min_period, int max_period,
+                    const Thresholds& t, RowWork& work) {
     const int w = work.width;
     uint16_t* chosen = work.chosen.data();
     for (int x = 0; x < w; ++x) {
@@ -310,7 +310,7 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
             if (work.score_left[k] >= t.weak && std::abs(p - beside) <= 1 && p >= lo && p <= hi) return p;
             if (count > 1)
                 for (int q : {beside, beside + 1, beside - 1}) {
-                    bool copied = k >= q && q >= lo && q <= hi;
+                    bool copied = k >= q && q >= lo && q <= hi && q >= min_period && q <= max_period;
                     for (int r = 0; r < count && copied; ++r) copied = same[rows[r][k] * 256 + rows[r][k - q]];
                     if (copied) return q;
                 }
@@ -786,7 +786,7 @@ int reveal_rows(const RevealPlan& plan, const uint8_t* pixels, int from, int to,
         if (t.dots)
             for (int r = std::max(0, y - t.reach); r <= std::min(height - 1, y + t.reach); ++r)
                 if (r != y) edge_rows[edge_count++] = pixels + static_cast<size_t>(r) * width;
-        choose_periods(edge_rows, edge_count, plan.same, options.max_period, t, work);
+        choose_periods(edge_rows, edge_count, plan.same, options.min_period, options.max_period, t, work);
         if (plan.options.colour_tolerance == 0 && plan.classes_exact) {
             const uint8_t* rows[2 * PATH_ROWS + 1];
             int count = 0;
