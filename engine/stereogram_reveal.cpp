@@ -56,7 +56,7 @@ struct RowWork {
     std::vector<uint16_t> best_left, best_right, score_left, score_right, chosen, filtered;
     std::vector<uint16_t> strong_lo, strong_hi;  // the shortest and longest period of a strong run through each column
     std::vector<uint8_t> classes;  // one row's colour classes, padded for eight-byte reads
-    std::vector<uint64_t> matches, joined, bridged;
+    std::vector<uint64_t> matches, joined, bridged, starts, starts_next;
     std::vector<uint16_t> path_guide;  // the period a path's states start from, each column
     std::vector<uint8_t> path_rows;  // colour classes of the rows a path is checked on
     std::vector<uint8_t> came_from;  // per column and state: the state one column back
@@ -75,6 +75,8 @@ struct RowWork {
             matches.assign(static_cast<size_t>(slots) * n * words, 0);
             joined.assign(static_cast<size_t>(words) + 1, 0);
             bridged.assign(static_cast<size_t>(words) + 1, 0);
+            starts.assign(static_cast<size_t>(words) + 1, 0);
+            starts_next.assign(static_cast<size_t>(words) + 1, 0);
             path_guide.assign(row, 0);
             path_rows.assign(row * (2 * PATH_ROWS + 1), 0);
             came_from.assign(row * (PATH_FARTHER + 1), 0);
@@ -223,9 +225,24 @@ void find_runs_and_pick(const uint64_t* const* band, int band_rows, int min_peri
             }
             u[k] = m[k] | (~m[k] & left & right);
         }
-        for (int from = next_bit(u, words, 0, true); from < w; from = next_bit(u, words, from, true)) {
+        // Where runs as long as the weak threshold start (bit x: columns x .. x + weak - 1 all
+        // in the run), so that the many short runs of a picture of few colours are not visited.
+        const uint64_t* starts = u;
+        if (t.weak > 1 && t.weak <= 64) {
+            uint64_t* v = work.starts.data();
+            uint64_t* next = work.starts_next.data();
+            std::copy(u, u + words, v);
+            for (int have = 1; have < t.weak;) {
+                const int step = std::min(have, t.weak - have);
+                for (int k = 0; k < words; ++k) next[k] = v[k] & shifted(v, words, k, -step);
+                std::copy(next, next + words, v);
+                have += step;
+            }
+            starts = v;
+        }
+        for (int from = next_bit(starts, words, 0, true); from < w; from = next_bit(starts, words, from, true)) {
             const int to = std::min(next_bit(u, words, from, false), w);  // one past the run's end
-            const int count = bits_between(m, from, to);
+            const int count = to - from < t.weak ? 0 : bits_between(m, from, to);  // no more matches than columns
             if (count >= t.weak) {
                 const uint16_t score = static_cast<uint16_t>(std::min(count, 65535));
                 const bool strong = count >= t.strong;
@@ -566,7 +583,7 @@ int scan_repeats(const uint8_t* pixels, int width, int height, const uint8_t* co
             }
             for (int from = next_bit(said.data(), words, 0, true); from < width;) {
                 const int to = std::min(next_bit(matched, words, from, false), width);
-                const int count = bits_between(said.data(), from, to);
+                const int count = to - from < least_run ? 0 : bits_between(said.data(), from, to);
                 if (count >= least_run)
                     for (int x = from; x < to; ++x)
                         if (count > best_run[x]) best_run[x] = count, best_lag[x] = i;
