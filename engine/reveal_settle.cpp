@@ -38,6 +38,7 @@ const uint32_t NEVER = 1u << 30;
 struct RowSettler {
     std::vector<int> lo, hi, offset, end_choice, nearer_to;
     std::vector<uint16_t> column_lo, column_hi, window_lo, window_hi, result;
+    std::vector<uint32_t> vertical_cost, no_cost, farther_cost;
     std::vector<uint32_t> cost;  // per period, the cheapest path to the column before, then to this one
     std::vector<uint16_t> from;  // per column and period: the period one column back, 0 at a run's start
     std::vector<uint8_t> classes, step_near;  // step_near: a step nearer within STRAY_REACH columns
@@ -63,8 +64,13 @@ bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
     column_hi.assign(w, 0);
     for (const uint16_t* r : {above, static_cast<const uint16_t*>(here), below}) {
         if (!r) continue;
-        for (int x = 0; x < w; ++x)
-            if (r[x]) column_lo[x] = std::min(column_lo[x], r[x]), column_hi[x] = std::max(column_hi[x], r[x]);
+        uint16_t* __restrict clo = column_lo.data();
+        uint16_t* __restrict chi = column_hi.data();
+        for (int x = 0; x < w; ++x) {
+            const uint16_t v = r[x];  // 0, unknown, leaves both as they are
+            clo[x] = std::min<uint16_t>(clo[x], v ? v : 65535);
+            chi[x] = std::max<uint16_t>(chi[x], v);
+        }
     }
     lo.resize(w);
     hi.resize(w);
@@ -88,15 +94,14 @@ bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
         const int b = std::max(window_hi[first], window_hi[second]);
         lo[x] = std::max(pmin, a - 1);
         hi[x] = b ? std::min(pmax, b + 1) : -1;
-        int near_end = 65535, far_end = 0;  // the periods of the column itself and above and below it
-        for (const uint16_t* r : {above, static_cast<const uint16_t*>(here), below})
-            if (r && r[x]) near_end = std::min<int>(near_end, r[x]), far_end = std::max<int>(far_end, r[x]);
+        // The periods of the column itself and above and below it.
+        const int near_end = column_lo[x], far_end = column_hi[x];
         if (far_end) lo[x] = std::max(lo[x], near_end - SPAN), hi[x] = std::min(hi[x], far_end + SPAN);
         offset[x + 1] = offset[x] + std::max(0, hi[x] - lo[x] + 1);
     }
     from.resize(offset[w]);
     end_choice.assign(w, -1);
-    cost.assign(pmax + 1, 0);
+    cost.assign(pmax + 1, NEVER);
     nearer_to.assign(w, 0);
     for (int x = 1; x < w; ++x)
         if (here[x] && here[x - 1] && here[x] < here[x - 1]) nearer_to[x] = here[x];
@@ -105,28 +110,53 @@ bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
         if (nearer_to[x])
             for (int k = std::max(0, x - STRAY_REACH); k <= std::min(w - 1, x + STRAY_REACH); ++k) step_near[k] = 1;
 
+    // What a level apart from the row above or below costs, by p - that row's period, and
+    // what a level nearer than the farthest costs, by the levels.
+    int apart = pmax;
+    for (int x = 0; x < w; ++x) apart = std::max<int>(apart, column_hi[x]);
+    ++apart;
+    vertical_cost.resize(2 * static_cast<size_t>(apart) + 1);
+    for (int d = -apart; d <= apart; ++d)
+        vertical_cost[d + apart] = VERTICAL * static_cast<uint32_t>(std::min<int>(VERTICAL_CAP, std::abs(d)));
+    no_cost.assign(pmax + 1, 0);
+    farther_cost.resize(pmax + 1);
+    for (int i = 0; i <= pmax; ++i) farther_cost[i] = FARTHER * static_cast<uint32_t>(std::min<int>(i, farther_cap));
+    const uint32_t* farther_by = farther_cost.data();
 
+    uint32_t* __restrict costs = cost.data();
+    const uint8_t* cls = classes.data();
     int plo = 0, phi = -1;  // the periods `cost` holds for the column before
+    uint32_t best = NEVER;  // the least of them, and the longest period that has it
+    int best_p = -1;
     for (int x = 0; x < w; ++x) {
         if (hi[x] < lo[x]) {
-            plo = 0, phi = -1;
+            plo = 0, phi = -1, best = NEVER, best_p = -1;
             continue;
         }
-        uint32_t best = NEVER;
-        int best_p = -1;
-        for (int p = phi; p >= plo; --p)
-            if (cost[p] < best) best = cost[p], best_p = p;
         const int above_p = above ? above[x] : 0, below_p = below ? below[x] : 0;
-        const unsigned vertical_above = above_p ? VERTICAL : 0, vertical_below = below_p ? VERTICAL : 0;
-        for (int p = lo[x]; p <= hi[x]; ++p) {
-            uint32_t c;
-            int f;  // 0: none
-            if (p >= plo && p <= phi && cost[p] <= best + CHANGE) c = cost[p], f = p;
-            else if (best_p >= 0) c = best + CHANGE, f = best_p;
-            else c = 0, f = 0;
+        const uint32_t* by_above = above_p ? vertical_cost.data() + apart - above_p : no_cost.data();
+        const uint32_t* by_below = below_p ? vertical_cost.data() + apart - below_p : no_cost.data();
+        const int l = lo[x], u = hi[x];
+        const uint32_t* farther_at = farther_by + u;
+        uint16_t* __restrict back = from.data() + offset[x] - l;
+        const uint32_t jump = best + CHANGE;
+        const uint16_t jump_from = static_cast<uint16_t>(best_p);
+        const bool any_before = best_p >= 0;
+        const uint8_t mine = cls[x];
+        uint32_t least = NEVER;
+        int least_p = -1;
+        for (int p = l; p <= u; ++p) {
+            uint32_t c = 0;
+            uint16_t f = 0;  // 0: none
+            if (any_before) {
+                const uint32_t held = p >= plo && p <= phi ? costs[p] : NEVER;
+                const bool stay = held <= jump;
+                c = stay ? held : jump;
+                f = stay ? static_cast<uint16_t>(p) : jump_from;
+            }
             if (x >= p) {
                 // Without a branch on the pixels, which no predictor can guess in a picture of dots.
-                const unsigned differs = classes[x] != classes[x - p];
+                const unsigned differs = cls[x - p] != mine;
                 const int at = x - p + 1;
                 unsigned add = differs * MISMATCH;
                 if (differs & step_near[at]) {
@@ -136,25 +166,22 @@ bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
                     bool stray = false;
                     for (int k = std::max(1, at - STRAY_REACH); k <= std::min(w - 1, at + STRAY_REACH) && !stray; ++k) {
                         const int now = nearer_to[k];
-                        stray = now && x - p - now >= 0 && classes[x] == classes[x - p - now];
+                        stray = now && x - p - now >= 0 && mine == cls[x - p - now];
                     }
                     if (stray) add = 0;
                 }
                 c += add;
             }
-            c += vertical_above * static_cast<unsigned>(std::min<int>(VERTICAL_CAP, std::abs(p - above_p))) +
-                 vertical_below * static_cast<unsigned>(std::min<int>(VERTICAL_CAP, std::abs(p - below_p)));
-            c += FARTHER * std::min<int>(hi[x] - p, farther_cap);
-            cost[p] = c;  // only this period's own entry was read for it
-            from[offset[x] + p - lo[x]] = static_cast<uint16_t>(f);
+            c += by_above[p] + by_below[p] + farther_at[-p];
+            costs[p] = c;  // only this period's own entry was read for it
+            back[p] = f;
+            // Ties to the longer period.
+            const bool le = c <= least;
+            least = le ? c : least;
+            least_p = le ? p : least_p;
         }
-        plo = lo[x];
-        phi = hi[x];
-        if (x + 1 == w || hi[x + 1] < lo[x + 1]) {
-            uint32_t least = NEVER;
-            for (int p = phi; p >= plo; --p)
-                if (cost[p] < least) least = cost[p], end_choice[x] = p;
-        }
+        plo = l, phi = u, best = least, best_p = least_p;
+        if (x + 1 == w || hi[x + 1] < lo[x + 1]) end_choice[x] = least_p;
     }
     result.resize(w);
     int p = -1;
