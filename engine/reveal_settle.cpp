@@ -139,21 +139,18 @@ bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
         const int l = lo[x], u = hi[x];
         const uint32_t* farther_at = farther_by + u;
         uint16_t* __restrict back = from.data() + offset[x] - l;
-        const uint32_t jump = best + CHANGE;
-        const uint16_t jump_from = static_cast<uint16_t>(best_p);
         const bool any_before = best_p >= 0;
+        const uint32_t jump = any_before ? best + CHANGE : 0;
+        const uint16_t jump_from = any_before ? static_cast<uint16_t>(best_p) : 0;
         const uint8_t mine = cls[x];
         uint32_t least = NEVER;
         int least_p = -1;
         for (int p = l; p <= u; ++p) {
-            uint32_t c = 0;
-            uint16_t f = 0;  // 0: none
-            if (any_before) {
-                const uint32_t held = p >= plo && p <= phi ? costs[p] : NEVER;
-                const bool stay = held <= jump;
-                c = stay ? held : jump;
-                f = stay ? static_cast<uint16_t>(p) : jump_from;
-            }
+            // With no column before (none held, so never staying), from none at no cost.
+            const uint32_t held = p >= plo && p <= phi ? costs[p] : NEVER;
+            const bool stay = held <= jump;
+            uint32_t c = stay ? held : jump;
+            const uint16_t f = stay ? static_cast<uint16_t>(p) : jump_from;  // 0: none
             if (x >= p) {
                 // Without a branch on the pixels, which no predictor can guess in a picture of dots.
                 const unsigned differs = cls[x - p] != mine;
