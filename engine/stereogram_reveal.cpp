@@ -36,6 +36,17 @@ enum { PATH_ROWS = 2, PATH_FARTHER = 15, PATH_MISMATCH = 8, PATH_DISAGREE = 1, P
 void class_matches(const uint8_t* c, int width, int p, uint64_t* bits, int words) {
     std::fill(bits, bits + words, 0);
     int x = p;
+#if defined(__SSE2__)
+    // Sixteen at a time, one bit each straight from the compare.
+    for (; x + 16 <= width; x += 16) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + x));
+        const __m128i there = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + x - p));
+        const uint64_t sixteen = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, there)));
+        if (!sixteen) continue;
+        bits[x >> 6] |= sixteen << (x & 63);
+        if ((x & 63) > 48) bits[(x >> 6) + 1] |= sixteen >> (64 - (x & 63));
+    }
+#endif
     for (; x + 8 <= width; x += 8) {
         uint64_t here, there;
         std::memcpy(&here, c + x, 8);
