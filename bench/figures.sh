@@ -14,7 +14,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/unpacked"
 VTP_UNPACKED_OUT="$work/unpacked" "$build/bench/vtp_bench" \
-    --benchmark_filter='Symmetric|RenderStereogram256|CopyPictureBytes|DecodeOursMemory|DecodeGiflib|PeerOurs|PeerGiflib|LoadAnimation|SameBytes|ShowNextFrame|CopyFrameImage|Mixer|UnpackFloppy|UnpackJoined|Dither' \
+    --benchmark_filter='Symmetric|RenderStereogram256|CopyPictureBytes|DecodeOursMemory|DecodeGiflib|PeerOurs|PeerGiflib|LoadAnimation|SameBytes|ShowNextFrame|CopyFrameImage|Mixer|UnpackFloppy|UnpackJoined|Dither|BM_Reveal' \
     --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_format=json >"$work/bench.json"
 zstd_speed() {  # decompression MB/s of zstd -3 on the files given
     zstd -b3 -i3 "$@" 2>&1 | tr '\r' '\n' | grep 'MB/s.*MB/s' | tail -1 | sed 's/.*, *\([0-9.]*\) MB\/s.*/\1/'
@@ -63,6 +63,17 @@ row("installation unpacking, the floppies' 65 files", f"{uf:.0f} MB/s", f"zstd -
 row("installation unpacking, the same joined", f"{uj:.0f} MB/s", f"zstd -3 {zstd_joined} MB/s", f"{float(zstd_joined) / uj:.2f}x slower" if zstd_joined else "", "")
 d = c("BM_DitherPicture", "per_pixel") * 1e9
 row("16-colour conversion, 640x480", f"{d:.1f} ns/px", "", "", "")
+def real(name):  # wall seconds an iteration
+    b = median[name]
+    return b["real_time"] * {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
+r = {n: t(f"BM_Reveal/{n}") for n in (256, 16, 2)}
+row("reveal, classic 640x446, 256/16/2 colours, one core", " / ".join(f"{r[n] * 1e3:.1f}" for n in (256, 16, 2)) + " ms", "", "", "under 15 ms")
+for size, target in (("640/446", "under 15 ms"), ("4096/4096", "under 1 s")):
+    found, given = real(f"BM_Reveal/{size}/1/0/real_time"), real(f"BM_Reveal/{size}/1/1/real_time")
+    unit, scale = ("ms", 1e3) if size.startswith("640") else ("s", 1.0)
+    row(f"reveal, symmetric dome {size.replace('/', 'x')}, one core", f"{found * scale:.{1 if unit == 'ms' else 2}f} {unit}",
+        f"range given {given * scale:.{1 if unit == 'ms' else 2}f} {unit}", f"{found / given:.2f}x", target + ", range found at most 1.3x")
+row("reveal, symmetric dome 4096x4096, every core", f"{real('BM_Reveal/4096/4096/0/0/real_time'):.2f} s", "", "", "under 2 s")
 m = re.search(r"([0-9.]+) ms CPU.*copy of the floppies ([0-9.]+) ms, ([0-9.]+)x", install)
 if m:
     row("16-colour floppy installation", f"{m.group(1)} ms CPU", f"plain copy {m.group(2)} ms", f"{m.group(3)}x", "under 150 ms")

@@ -406,7 +406,15 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
     }
     // A short median along the row removes single strays and keeps every edge that has two
     // agreeing pixels beside it.
+    static_assert(MEDIAN_RADIUS == 2, "a median of five");
+    auto median3 = [](uint16_t a, uint16_t b, uint16_t c) { return std::max(std::min(a, b), std::min(std::max(a, b), c)); };
+    for (int k = MEDIAN_RADIUS; k + MEDIAN_RADIUS < w; ++k) {
+        const uint16_t* v = chosen + k - MEDIAN_RADIUS;
+        work.filtered[k] = median3(v[4], std::max(std::min(v[0], v[1]), std::min(v[2], v[3])),
+                                   std::min(std::max(v[0], v[1]), std::max(v[2], v[3])));
+    }
     for (int k = 0; k < w; ++k) {
+        if (k == MEDIAN_RADIUS && k + MEDIAN_RADIUS < w) k = w - MEDIAN_RADIUS;  // the rest done above
         uint16_t window[2 * MEDIAN_RADIUS + 1];
         int n = 0;
         for (int j = std::max(0, k - MEDIAN_RADIUS); j <= std::min(w - 1, k + MEDIAN_RADIUS); ++j) window[n++] = chosen[j];
