@@ -42,7 +42,6 @@ void class_matches(const uint8_t* c, int width, int p, uint64_t* bits, int words
         const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + x));
         const __m128i there = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + x - p));
         const uint64_t sixteen = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, there)));
-        if (!sixteen) continue;
         bits[x >> 6] |= sixteen << (x & 63);
         if ((x & 63) > 48) bits[(x >> 6) + 1] |= sixteen >> (64 - (x & 63));
     }
