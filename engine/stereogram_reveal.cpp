@@ -72,7 +72,8 @@ struct RowWork {
     std::vector<uint8_t> classes;  // one row's colour classes, padded for eight-byte reads
     std::vector<uint64_t> matches, joined, bridged, starts, starts_next;
     std::vector<uint16_t> path_guide;  // the period a path's states start from, each column
-    std::vector<uint8_t> path_rows;  // colour classes of the rows a path is checked on
+    std::vector<uint8_t> path_rows;  // colour classes of the rows a path is checked on, a ring
+    int path_row_of[2 * PATH_ROWS + 1];  // the picture row each holds, -1 for none
     std::vector<uint8_t> came_from;  // per column and state: the state one column back
     int slot_row[4 * MAX_REACH + 1];  // the picture row each slot holds, -1 for none
     int allocate(int w, int h, int n, int reach) {
@@ -98,6 +99,7 @@ struct RowWork {
             return 0;
         }
         for (int i = 0; i < slots; ++i) slot_row[i] = -1;
+        for (int& r : path_row_of) r = -1;
         return 1;
     }
     // The match row of picture row y, made when first asked for. When the plan's colours fall
@@ -924,9 +926,14 @@ int reveal_rows(const RevealPlan& plan, const uint8_t* pixels, int from, int to,
             const uint8_t* rows[2 * PATH_ROWS + 1];
             int count = 0;
             for (int r = std::max(0, y - PATH_ROWS); r <= std::min(height - 1, y + PATH_ROWS); ++r, ++count) {
-                uint8_t* classes = work.path_rows.data() + static_cast<size_t>(count) * width;
-                const uint8_t* source = pixels + static_cast<size_t>(r) * width;
-                for (int x = 0; x < width; ++x) classes[x] = plan.colour_class[source[x]];
+                // Each row's classes made once, kept while the rows beside it are searched.
+                const int slot = r % (2 * PATH_ROWS + 1);
+                uint8_t* classes = work.path_rows.data() + static_cast<size_t>(slot) * width;
+                if (work.path_row_of[slot] != r) {
+                    const uint8_t* source = pixels + static_cast<size_t>(r) * width;
+                    for (int x = 0; x < width; ++x) classes[x] = plan.colour_class[source[x]];
+                    work.path_row_of[slot] = r;
+                }
                 rows[count] = classes;
             }
 #if defined(__SSE2__)
