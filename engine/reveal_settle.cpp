@@ -68,7 +68,8 @@ bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
         uint16_t* __restrict chi = column_hi.data();
         for (int x = 0; x < w; ++x) {
             const uint16_t v = r[x];  // 0, unknown, leaves both as they are
-            clo[x] = std::min<uint16_t>(clo[x], v ? v : 65535);
+            const uint16_t unknown = static_cast<uint16_t>(-static_cast<int>(v == 0));
+            clo[x] = std::min<uint16_t>(clo[x], static_cast<uint16_t>(v | unknown));
             chi[x] = std::max<uint16_t>(chi[x], v);
         }
     }
