@@ -513,10 +513,33 @@
     say('The title has ended. Reload the page to start it again.');
   }
 
+  // The bytes of a file of the site, with what has come so far shown on the bar (a compressed
+  // answer's length is only a guess: the chunks are kept and joined at the end).
+  const loading = { got: 0, total: 0 };
   async function fetchBytes(url) {
     const r = await fetch(url);
     if (!r.ok) throw new Error(url + ': ' + r.status);
-    return new Uint8Array(await r.arrayBuffer());
+    if (!r.body) return new Uint8Array(await r.arrayBuffer());
+    loading.total += Number(r.headers.get('Content-Length')) || 0;
+    const chunks = [];
+    let length = 0;
+    const reader = r.body.getReader();
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      chunks.push(value);
+      length += value.length;
+      loading.got += value.length;
+      if (loading.total)
+        say('Loading the title: ' + Math.min(100, Math.floor(100 * loading.got / loading.total)) + '%');
+    }
+    const bytes = new Uint8Array(length);
+    let at = 0;
+    for (const c of chunks) {
+      bytes.set(c, at);
+      at += c.length;
+    }
+    return bytes;
   }
 
   async function load() {
