@@ -18,16 +18,13 @@
 
 namespace {
 
-// A megabyte like the floppies' files: runs of pattern bytes with noise between.
-std::vector<uint8_t> packed_megabyte() {
-    std::vector<uint8_t> bytes(1 << 20);
-    std::mt19937 random(12);
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = (i / 64) % 3 ? uint8_t(i % 16) : uint8_t(random());
+// The installer's packed form of `plain`, through a file as the kit writes it.
+std::vector<uint8_t> packed_bytes(const std::vector<uint8_t>& plain) {
     char path[] = "/tmp/vtp-bench-packed-XXXXXX";
     int fd = mkstemp(path);
     if (fd >= 0) close(fd);
     DosFile* f = dos_open_host(path, "wb");
-    write_packed_file(bytes.data(), long(bytes.size()), f);
+    write_packed_file(plain.data(), long(plain.size()), f);
     dos_close(f);
     f = dos_open_host(path, "rb");
     std::vector<uint8_t> packed(size_t(dos_file_size(f)));
@@ -35,6 +32,14 @@ std::vector<uint8_t> packed_megabyte() {
     dos_close(f);
     std::remove(path);
     return packed;
+}
+
+// A megabyte like the floppies' files: runs of pattern bytes with noise between.
+std::vector<uint8_t> packed_megabyte() {
+    std::vector<uint8_t> bytes(1 << 20);
+    std::mt19937 random(12);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = (i / 64) % 3 ? uint8_t(i % 16) : uint8_t(random());
+    return packed_bytes(bytes);
 }
 
 void BM_UnpackMegabyte(benchmark::State& state) {
@@ -124,17 +129,7 @@ BENCHMARK(BM_UnpackFloppyFiles)->Unit(benchmark::kMillisecond);
 void BM_UnpackJoined(benchmark::State& state) {
     std::vector<uint8_t> joined;
     unpack_all(packed_floppy_files(), &joined);
-    char path[] = "/tmp/vtp-bench-joined-XXXXXX";
-    int fd = mkstemp(path);
-    if (fd >= 0) close(fd);
-    DosFile* f = dos_open_host(path, "wb");
-    write_packed_file(joined.data(), long(joined.size()), f);
-    dos_close(f);
-    f = dos_open_host(path, "rb");
-    std::vector<uint8_t> packed(size_t(dos_file_size(f)));
-    dos_read(packed.data(), 1, packed.size(), f);
-    dos_close(f);
-    std::remove(path);
+    const std::vector<uint8_t> packed = packed_bytes(joined);
     for (auto _ : state) {
         uint8_t* out = nullptr;
         long count = 0;

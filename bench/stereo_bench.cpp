@@ -60,22 +60,6 @@ void BM_Reveal(benchmark::State& state) {
 }
 BENCHMARK(BM_Reveal)
     ->Args({640, 446, 1, 0})->Args({640, 446, 1, 1})->Args({4096, 4096, 1, 0})->Args({4096, 4096, 1, 1})
-    ->Args({4096, 4096, 0, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
-
-void BM_RevealEveryCore(benchmark::State& state) {
-    const int w = int(state.range(0)), h = int(state.range(1));
-    SymmetricOptions options;
-    options.dots = 256;
-    IndexedPicture picture;
-    render_symmetric(dome(w, h), nullptr, options, &picture);
-    std::vector<uint16_t> periods(size_t(w) * h);
-    for (auto _ : state) {
-        reveal_periods_threaded(picture.pixels.data(), w, h, picture.palette, RevealOptions{}, 0, periods.data());
-        benchmark::DoNotOptimize(periods.data());
-    }
-    state.counters["per_pixel"] = benchmark::Counter(double(w) * h, benchmark::Counter::kIsIterationInvariantRate |
-                                                                        benchmark::Counter::kInvert);
-}
-BENCHMARK(BM_RevealEveryCore)->Args({640, 446})->Args({4096, 4096})->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Args({640, 446, 0, 0})->Args({4096, 4096, 0, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -25,20 +25,6 @@ uint64_t fnv(const uint16_t* p, size_t n) {
     return h;
 }
 
-BackgroundTile title_tile(int number, int colours) {
-    BackgroundTile tile{};
-    char name[32];
-    std::snprintf(name, sizeof name, colours == 16 ? "cyob%02dv.bmp" : "cyob%02d.btm", number);
-    const std::string path = std::string(VTP_BINARY_DIR) + "/disc/VANTAPOL/cyo/" + name;
-    DosFile* f = dos_open_host(path.c_str(), "rb");
-    EXPECT_NE(f, nullptr) << path;
-    if (f) {
-        EXPECT_EQ(read_background_tile(f, colours, &tile), 1) << path;
-        dos_close(f);
-    }
-    return tile;
-}
-
 BackgroundTile dot_tile(int colours, uint32_t seed) {
     BackgroundTile tile{};
     tile.colours = colours > 16 ? 256 : 16;

@@ -14,20 +14,6 @@
 
 namespace {
 
-BackgroundTile title_tile(int number, int colours) {
-    BackgroundTile tile{};
-    char name[32];
-    std::snprintf(name, sizeof name, colours == 16 ? "cyob%02dv.bmp" : "cyob%02d.btm", number);
-    const std::string path = std::string(VTP_BINARY_DIR) + "/disc/VANTAPOL/cyo/" + name;
-    DosFile* f = dos_open_host(path.c_str(), "rb");
-    EXPECT_NE(f, nullptr) << path;
-    if (f) {
-        EXPECT_EQ(read_background_tile(f, colours, &tile), 1) << path;
-        dos_close(f);
-    }
-    return tile;
-}
-
 // Interior pixels: 120 or more columns from the left edge, no other level within two columns.
 bool interior(const uint8_t* levels, int x) {
     if (x < 120 || x + 2 >= STEREOGRAM_WIDTH) return false;

@@ -1,12 +1,17 @@
 // Depth maps the reveal tests render.
 #include "support/depth_scenes.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <cstring>
 
 #include "engine/depth_map.h"
 #include "engine/stereogram_render.h"
 #include "engine/stereogram_reveal.h"
+#include "platform/dos.h"
 
 std::vector<uint8_t> depth_map_from(int colours, const std::function<int(int, int)>& value) {
     std::vector<uint8_t> bytes(depth_map_pixel_bytes(colours), 0);
@@ -44,4 +49,18 @@ int render_and_reveal(const DepthMap& depth, const BackgroundTile& tile, std::ve
     periods->assign(picture.size(), 0);
     return reveal_periods(picture.data(), STEREOGRAM_WIDTH, STEREOGRAM_HEIGHT, tile.palette, RevealOptions{},
                           periods->data());
+}
+
+BackgroundTile title_tile(int number, int colours) {
+    BackgroundTile tile{};
+    char name[32];
+    std::snprintf(name, sizeof name, colours == 16 ? "cyob%02dv.bmp" : "cyob%02d.btm", number);
+    const std::string path = std::string(VTP_BINARY_DIR) + "/disc/VANTAPOL/cyo/" + name;
+    DosFile* f = dos_open_host(path.c_str(), "rb");
+    EXPECT_NE(f, nullptr) << path;
+    if (f) {
+        EXPECT_EQ(read_background_tile(f, colours, &tile), 1) << path;
+        dos_close(f);
+    }
+    return tile;
 }

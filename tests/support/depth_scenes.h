@@ -15,4 +15,7 @@ int dome(int x, int y);      // a half sphere of radius 210 about the map's cent
 
 // The classic engine's 640 x 446 picture of the depth over the tile, revealed with the default
 // options into `periods` (resized to the picture); reveal_periods' result.
+// The kit's background pattern `number` for 16 or 256 colours, read from the title disc.
+BackgroundTile title_tile(int number, int colours);
+
 int render_and_reveal(const DepthMap& depth, const BackgroundTile& tile, std::vector<uint16_t>* periods);
