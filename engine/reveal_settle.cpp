@@ -51,6 +51,7 @@ bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
     // In dot pictures of few colours a line a few rows high is read from its own rows, however
     // much nearer than the rows beside it; there the pull farther stops at a cap.
     const int farther_cap = plan.thresholds.dots ? FARTHER_CAP : pmax;
+    const bool cross = plan.options.cross > 0;  // farther is shorter
     uint16_t* here = periods + static_cast<size_t>(y) * w;
     const uint16_t* above = y > 0 ? here - w : nullptr;
     const uint16_t* below = y + 1 < h ? here + w : nullptr;
@@ -138,7 +139,8 @@ bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
         const uint32_t* by_above = above_p ? vertical_cost.data() + apart - above_p : no_cost.data();
         const uint32_t* by_below = below_p ? vertical_cost.data() + apart - below_p : no_cost.data();
         const int l = lo[x], u = hi[x];
-        const uint32_t* farther_at = farther_by + u;
+        const uint32_t* farther_at = cross ? farther_by - l : farther_by + u;
+        const int toward = cross ? 1 : -1;
         uint16_t* __restrict back = from.data() + offset[x] - l;
         const bool any_before = best_p >= 0;
         const uint32_t jump = any_before ? best + CHANGE : 0;
@@ -170,11 +172,11 @@ bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
                 }
                 c += add;
             }
-            c += by_above[p] + by_below[p] + farther_at[-p];
+            c += by_above[p] + by_below[p] + farther_at[toward * p];
             costs[p] = c;  // only this period's own entry was read for it
             back[p] = f;
-            // Ties to the longer period.
-            const bool le = c <= least;
+            // Ties to the farther period.
+            const bool le = c < least || (c == least && !cross);
             least = le ? c : least;
             least_p = le ? p : least_p;
         }
@@ -199,8 +201,10 @@ bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
     for (int x = 1; x < w;) {
         int end = x;
         while (end < w && result[end] == result[x]) ++end;
-        if (end < w && end - x <= SPIKE && result[x] && result[x - 1] > result[x] && result[end] > result[x]) {
-            const uint16_t side = std::min(result[x - 1], result[end]);
+        const bool nearer = cross ? result[x - 1] < result[x] && end < w && result[end] && result[end] < result[x]
+                                  : result[x - 1] > result[x] && result[end] > result[x];
+        if (end < w && end - x <= SPIKE && result[x] && result[x - 1] && nearer) {
+            const uint16_t side = cross ? std::max(result[x - 1], result[end]) : std::min(result[x - 1], result[end]);
             for (int k = x; k < end; ++k) result[k] = side;
         }
         x = end;

@@ -67,6 +67,7 @@ void class_matches(const uint8_t* c, int width, int p, uint64_t* bits, int words
 struct RowWork {
     int width = 0, periods = 0, height = 0, words = 0;
     int slots = 0;  // rows of matches kept, a ring
+    bool cross = false;  // farther is shorter: every doubt goes to the shorter period
     std::vector<uint16_t> best_left, best_right, score_left, score_right, chosen, filtered;
     std::vector<uint16_t> strong_lo, strong_hi;  // the shortest and longest period of a strong run through each column
     std::vector<uint8_t> classes;  // one row's colour classes, padded for eight-byte reads
@@ -223,6 +224,7 @@ void find_runs_and_pick(const uint64_t* const* band, int band_rows, int min_peri
     uint16_t* best_left = work.best_left.data();
     uint16_t* score_right = work.score_right.data();
     uint16_t* best_right = work.best_right.data();
+    const bool cross = work.cross;
     for (int i = 0; i < work.periods; ++i) {
         const int p = min_period + i;
         const uint16_t period = static_cast<uint16_t>(p);
@@ -264,9 +266,11 @@ void find_runs_and_pick(const uint64_t* const* band, int band_rows, int min_peri
                 const bool strong = count >= t.strong;
                 for (int x = from; x < to; ++x) {
                     if (strong) work.strong_lo[x] = std::min(work.strong_lo[x], period), work.strong_hi[x] = period;
-                    if (score >= score_left[x]) score_left[x] = score, best_left[x] = period;
+                    // Ties to the farther period (periods come shortest first).
+                    if (score > score_left[x] || (score == score_left[x] && !cross)) score_left[x] = score, best_left[x] = period;
                     const int back = x - p;
-                    if (score >= score_right[back]) score_right[back] = score, best_right[back] = period;
+                    if (score > score_right[back] || (score == score_right[back] && !cross))
+                        score_right[back] = score, best_right[back] = period;
                 }
             }
             from = to;
@@ -311,6 +315,8 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
                     const Thresholds& t, RowWork& work) {
     const int w = work.width;
     uint16_t* chosen = work.chosen.data();
+    const bool cross = work.cross;
+    auto farther = [cross](int a, int b) { return static_cast<uint16_t>(cross ? (a && b ? std::min(a, b) : std::max(a, b)) : std::max(a, b)); };
     for (int x = 0; x < w; ++x) {
         chosen[x] = 0;
         // Strong runs at clearly different periods through one column (a smooth part of a
@@ -320,7 +326,7 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
         // In the first repeat, a pixel's partner lies only to its right: a farther period seen
         // there outweighs a nearer one that only a pattern's own likeness can give to its left.
         if (chosen[x] && x < max_period && work.score_right[x] >= t.strong)
-            chosen[x] = std::max(chosen[x], work.best_right[x]);
+            chosen[x] = farther(chosen[x], work.best_right[x]);
     }
     // Shorter runs are taken where they continue, within one period, a surface already found
     // beside them, and lie between the surfaces on both sides of the gap: the narrow rings of a
@@ -366,11 +372,11 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
         }
         int end = x;
         while (end < w && !chosen[end]) ++end;
-        const uint16_t fill = std::max(x > 0 ? chosen[x - 1] : 0, end < w ? chosen[end] : 0);
+        const uint16_t fill = farther(x > 0 ? chosen[x - 1] : 0, end < w ? chosen[end] : 0);
         for (int k = x; k < end; ++k) {
             uint16_t p = fill;
-            if (work.score_left[k] >= t.weak) p = std::max(p, work.best_left[k]);
-            if (k < max_period && work.score_right[k] >= t.strong) p = std::max(p, work.best_right[k]);
+            if (work.score_left[k] >= t.weak) p = farther(p, work.best_left[k]);
+            if (k < max_period && work.score_right[k] >= t.strong) p = farther(p, work.best_right[k]);
             chosen[k] = p;
         }
         x = end;
@@ -391,13 +397,14 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
         int from = x, to = x;  // the columns that may change sides: [from, to)
         while (from > 1 && x - from < EDGE_REACH && chosen[from - 1] == pa && chosen[from - 2] == pa) --from;
         while (to < w - 1 && to - x < EDGE_REACH && chosen[to + 1] == pb) ++to;
-        if (pa > pb) from = x;  // the farther period is on the left: the edge may only move right
+        const bool left_farther = cross ? pa < pb : pa > pb;
+        if (left_farther) from = x;  // the edge may only move right
         else to = x;
         int best_cut = x, best_score = -1;
         for (int cut = from; cut <= to; ++cut) {
             int score = 0;
             for (int k = from; k < to; ++k) score += k < cut ? matches(k, pa) : matches(k, pb);
-            if (score > best_score || (score == best_score && (pa > pb ? cut > best_cut : cut < best_cut))) {
+            if (score > best_score || (score == best_score && (left_farther ? cut > best_cut : cut < best_cut))) {
                 best_score = score;
                 best_cut = cut;
             }
@@ -771,10 +778,25 @@ int scan_repeats(const uint8_t* pixels, int width, int height, const uint8_t* co
     // is not taken for a cross-eyed picture's scene: that stands out by a sixth or more.
     // Every trace of a surface counts here (a cross-eyed scene of thin text shows little).
     const long trace = std::max(2L * t.strong, static_cast<long>(bands) * width / 1000);
+    // Two shorter repeats of like strength that add up to the far plane's are the far plane's
+    // copies broken at a pixel only one eye sees; one that is the difference of a stronger longer repeat and the
+    // far plane's is that surface's edge beside the far plane: neither is counted as the scene.
+    std::vector<uint8_t> counted(static_cast<size_t>(lags), 0);
+    for (int i = 0; i < lags; ++i) counted[static_cast<size_t>(i)] = of_the_scene(i, trace);
+    auto part_of_far = [&](int i) {
+        for (int j = 0; j < lags; ++j) {
+            if (!counted[static_cast<size_t>(j)] || j == far_at) continue;
+            const int q = lowest + j, p = lowest + i;
+            if (j < far_at && std::abs(p + q - far) <= 2 && found[i] <= 2 * found[j]) return true;
+            if (j > far_at && found[j] > found[i] && std::abs(q - far - p) <= 2) return true;
+        }
+        return false;
+    };
     long shorter = 0, longer = 0;
     int deepest = far_at;
     for (int i = 0; i < lags; ++i)
-        if (of_the_scene(i, trace)) {
+        if (counted[static_cast<size_t>(i)]) {
+            if (i < far_at - 1 && part_of_far(i)) continue;
             (i < far_at - 1 ? shorter : i > far_at + 1 ? longer : all_border) += found[i];
             if (i > far_at && lowest + i < 2 * far - 2) deepest = i;
         }
@@ -900,6 +922,7 @@ int reveal_rows(const RevealPlan& plan, const uint8_t* pixels, int from, int to,
     const Thresholds& t = plan.thresholds;
     RowWork work;
     if (!work.allocate(width, height, plan.candidates, t.reach)) return 0;
+    work.cross = options.cross > 0;
     const int span = std::min(2 * t.reach + 1, height);
     for (int y = std::max(0, from); y < std::min(to, height); ++y) {
         const uint8_t* row = pixels + static_cast<size_t>(y) * width;

@@ -102,6 +102,8 @@ struct Made {
     int far_period = 0;         // the far plane's repeat
     bool cross = false;
     bool symmetric = false;     // looking left, a pixel shows the depth half a repeat to its left
+    std::function<int(double)> period_of;  // the repeat of a depth, where the maker says
+    std::vector<uint8_t> one_eye;  // pixels with no partner to their left (only one eye sees them), where the maker says
 };
 
 std::vector<double> depth_of(const Scene& scene, int w, int h) {
@@ -114,7 +116,10 @@ std::vector<double> depth_of(const Scene& scene, int w, int h) {
 // Random dots linked symmetrically about the eyes' midline, with hidden surfaces removed
 // (Thimbleby, Inglis and Witten, "Displaying 3D images", 1994): a point at depth z links the
 // pixels half its separation to either side when both eyes see it. Far points are `far` apart;
-// mu sets the nearest. Cross-eyed: the same with the depth turned round.
+// mu sets the nearest. Cross-eyed, the scene stands in front of the screen, and the eyes' rays
+// through a point cross there: its separation grows with nearness, and what hides it is what
+// lies nearer along those rays (the far plane and the nearest at the repeats the wall-eyed
+// picture has for them turned round).
 Made symmetric_maker(const Scene& scene, int w, int h, int far, double mu, bool cross, int dots) {
     Made m;
     m.depth = depth_of(scene, w, h);
@@ -123,23 +128,32 @@ Made symmetric_maker(const Scene& scene, int w, int h, int far, double mu, bool 
     m.symmetric = true;
     Source source(dots);
     const double eye = 2.0 * far;
-    auto separation = [&](double z) { return int(std::lround((1 - mu * z) * eye / (2 - mu * z))); };
+    auto separation = [=](double z) { return int(std::lround((1 - mu * z) * eye / (2 - mu * z))); };
+    // Cross-eyed: distances in front of the screen, the eyes one away.
+    const double s_far = m.far_period, s_near = separation(0);
+    const double d_far = s_far / (eye + s_far), d_near = s_near / (eye + s_near);
+    auto distance = [=](double depth) { return d_far + (d_near - d_far) * depth; };
+    auto apart = [=](double d) { return eye * d / (1 - d); };
     m.picture.width = w, m.picture.height = h, m.picture.colours = dots ? dots : 48;
     m.picture.palette = source.palette;
     m.picture.pixels.resize(size_t(w) * h);
     std::vector<int> same(w);
     std::vector<double> z(w);
+    m.period_of = [=](double d) { return cross ? int(std::lround(apart(distance(d)))) : separation(d); };
+    m.one_eye.assign(size_t(w) * h, 1);
     for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) z[x] = cross ? 1 - m.depth[size_t(y) * w + x] : m.depth[size_t(y) * w + x];
+        for (int x = 0; x < w; ++x) z[x] = cross ? distance(m.depth[size_t(y) * w + x]) : m.depth[size_t(y) * w + x];
         for (int x = 0; x < w; ++x) same[x] = x;
         for (int x = 0; x < w; ++x) {
-            const int s = separation(z[x]);
+            const int s = cross ? int(std::lround(apart(z[x]))) : separation(z[x]);
             int left = x - s / 2, right = left + s;
             if (left < 0 || right >= w) continue;
             bool visible = true;
             double zt = z[x];
-            for (int t = 1; visible && zt < 1; ++t) {
-                zt = z[x] + 2 * (2 - mu * z[x]) * t / (mu * eye);
+            const double top = cross ? d_near : 1;
+            for (int t = 1; visible && zt < top; ++t) {
+                // The height of the rays to the eyes t columns to either side of the point.
+                zt = cross ? z[x] * (1 + 2 * t / apart(z[x])) : z[x] + 2 * (2 - mu * z[x]) * t / (mu * eye);
                 visible = (x - t < 0 || z[x - t] < zt) && (x + t >= w || z[x + t] < zt);
             }
             if (!visible) continue;
@@ -154,6 +168,9 @@ Made symmetric_maker(const Scene& scene, int w, int h, int far, double mu, bool 
             }
             same[left] = right;
         }
+        for (int x = 0; x < w; ++x)
+            if (same[x] != x) m.one_eye[size_t(y) * w + same[x]] = 0;
+
         uint8_t* row = &m.picture.pixels[size_t(y) * w];
         for (int x = w - 1; x >= 0; --x) row[x] = same[x] == x ? source.fresh(x, y) : row[same[x]];
     }
@@ -172,6 +189,7 @@ Made tile_maker(const Scene& scene, int w, int h, int far, int near, bool cross,
     m.picture.width = w, m.picture.height = h, m.picture.colours = dots ? dots : 48;
     m.picture.palette = source.palette;
     m.picture.pixels.resize(size_t(w) * h);
+    m.period_of = [=](double z) { return int(std::lround(cross ? near + (far - near) * z : far - (far - near) * z)); };
     for (int y = 0; y < h; ++y) {
         uint8_t* row = &m.picture.pixels[size_t(y) * w];
         for (int x = 0; x < w; ++x) {
@@ -215,8 +233,50 @@ struct Score {
     bool cross = false;
 };
 
+// With VTP_REVEAL_DUMP set to a folder, each picture's reading is written there beside the
+// picture: the grey levels, and the errors (red nearer than made, blue farther, yellow unknown,
+// green where not scored: the first repeat, and pixels only one eye sees), grey where right.
+void dump(const std::string& name, const Made& m, const std::vector<uint16_t>& periods, bool cross) {
+    const char* folder = std::getenv("VTP_REVEAL_DUMP");
+    if (!folder || !*folder) return;
+    const int w = m.picture.width, h = m.picture.height;
+    IndexedPicture out;
+    out.width = 2 * w, out.height = h, out.colours = 256;
+    for (int i = 0; i < 252; ++i) out.palette.rgb[i][0] = out.palette.rgb[i][1] = out.palette.rgb[i][2] = uint8_t(i);
+    const uint8_t marks[4][3] = {{255, 0, 0}, {0, 80, 255}, {255, 255, 0}, {0, 160, 0}};
+    for (int i = 0; i < 4; ++i)
+        for (int c = 0; c < 3; ++c) out.palette.rgb[252 + i][c] = marks[i][c];
+    std::vector<uint8_t> grey(size_t(w) * h);
+    periods_to_grey(periods.data(), long(grey.size()), grey.data(), cross);
+    out.pixels.resize(size_t(2 * w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const size_t i = size_t(y) * w + x;
+            const int p = periods[i];
+            const int at = m.symmetric && p ? std::max(0, x - p / 2) : x;
+            const double z = m.depth[size_t(y) * w + at];
+            uint8_t e = uint8_t(60 + 150 * z);
+            if (!p) {
+                e = 254;
+            } else if (m.period_of) {
+                const int made = m.period_of(z);
+                const int d = m.cross ? made - p : p - made;  // > 0: read farther
+                e = x < m.far_period || (!m.one_eye.empty() && m.one_eye[i]) ? 255 : d > 1 ? 253 : d < -1 ? 252 : e;
+            } else {
+                const int d = m.cross ? m.far_period - p : p - m.far_period;
+                if (z == 0 && d < -1) e = 252;
+                if (z > 0 && d >= -1) e = 253;
+            }
+            out.pixels[size_t(y) * 2 * w + x] = std::min<uint8_t>(grey[i], 251);
+            out.pixels[size_t(y) * 2 * w + w + x] = e;
+        }
+    std::string error;
+    save_indexed_picture((std::string(folder) + "/" + name + ".png").c_str(), out, &error);
+    save_indexed_picture((std::string(folder) + "/" + name + "-picture.png").c_str(), m.picture, &error);
+}
+
 // Pixels a whole far repeat from the left edge (looking left, nothing lies before it), every other row.
-Score reveal_and_score(const Made& m) {
+Score reveal_and_score(const Made& m, const std::string& name) {
     const int w = m.picture.width, h = m.picture.height;
     std::vector<uint16_t> periods(size_t(w) * h);
     RevealPlan plan;
@@ -232,11 +292,13 @@ Score reveal_and_score(const Made& m) {
             const int p = periods[size_t(y) * w + x];
             const int at = m.symmetric && p ? std::max(0, x - p / 2) : x;
             const double z = m.depth[size_t(y) * w + at];
+            if (z > 0 && p && (m.cross ? p < far : p > far)) ++s.behind;
+            if (!m.one_eye.empty() && m.one_eye[size_t(y) * w + x]) continue;
             truth.push_back(z);
             read.push_back(p == 0 ? 0.0 : s.cross ? p : -p);
-            if (z > 0 && p && (m.cross ? p < far : p > far)) ++s.behind;
         }
     s.rank = correlation(truth, read);
+    dump(name, m, periods, s.cross);
     return s;
 }
 
@@ -245,38 +307,49 @@ struct Case {
     Scene scene;
 };
 const Case kScenes[] = {{"plateaus", plateaus}, {"dome", dome}, {"steps", steps}, {"text", text}, {"thin bars", thin_bars}};
+enum { THIN_BARS = 4 };
+// The rank correlation each maker's pictures of each scene (as kScenes) read at least, wall-eyed
+// and cross-eyed; below the figures printed by a margin (openstereogram's dots differ from run
+// to run). The thin bars are held to their way of viewing and far plane only.
+struct Floors { double wall[4], cross[4]; };
 
-void expect_read(const char* maker, const char* scene, const Made& m, bool thin) {
-    const Score s = reveal_and_score(m);
+void expect_read(const char* maker, const char* scene, const Made& m, double floor) {
+    std::string name = std::string(maker) + "-" + scene + "-" + std::to_string(m.picture.width);
+    for (char& c : name)
+        if (c == ' ') c = '_';
+    const Score s = reveal_and_score(m, name);
     std::printf("%-14s %-9s %4d x %-4d %s: rank correlation %.3f, %ld near pixels behind the far plane%s\n", maker,
                 scene, m.picture.width, m.picture.height, m.cross ? "cross" : "wall ", s.rank, s.behind,
                 s.cross == m.cross ? "" : " (read the other way round)");
-    // The aim is a rank correlation of 0.95 on every picture but the thin bars; the reveal
-    // reaches it on some (the figures above say which), so what is held here is the way of
-    // viewing, no near pixel behind the far plane, and, but on the thin bars, a floor well
-    // below the aim (openstereogram's dots differ from run to run).
     EXPECT_EQ(s.cross, m.cross) << maker << " " << scene;
     EXPECT_EQ(s.behind, 0) << maker << " " << scene;
-    if (!thin) {
-        EXPECT_GE(s.rank, 0.7) << maker << " " << scene << (m.cross ? " cross-eyed" : "");
-    }
+    EXPECT_GE(s.rank, floor) << maker << " " << scene << (m.cross ? " cross-eyed" : "");
+}
+
+void expect_reads(const char* maker, const Floors& floors, const std::function<Made(const Case&, bool cross)>& make) {
+    for (int i = 0; i < 5; ++i)
+        for (bool cross : {false, true})
+            expect_read(maker, kScenes[i].scene_name, make(kScenes[i], cross),
+                        i == THIN_BARS ? -1.0 : cross ? floors.cross[i] : floors.wall[i]);
 }
 
 // Small pictures repeat at 46..80 (below the range once used), large ones at 107..160 (above it).
 TEST(RevealMakers, SymmetricDotsWithHiddenSurfacesRemoved) {
-    for (const Case& c : kScenes) {
-        const bool thin = c.scene_name == std::string("thin bars");
-        expect_read("symmetric", c.scene_name, symmetric_maker(c.scene, 640, 400, 80, 0.6, false, thin ? 3 : 2), thin);
-        expect_read("symmetric", c.scene_name, symmetric_maker(c.scene, 960, 540, 160, 0.5, true, 0), thin);
-    }
+    const Floors floors = {{0.98, 0.80, 0.98, 0.95}, {0.95, 0.95, 0.98, 0.90}};
+    expect_reads("symmetric", floors, [](const Case& c, bool cross) {
+        const bool thin = &c == &kScenes[THIN_BARS];
+        return cross ? symmetric_maker(c.scene, 960, 540, 160, 0.5, true, 0)
+                     : symmetric_maker(c.scene, 640, 400, 80, 0.6, false, thin ? 3 : 2);
+    });
 }
 
 TEST(RevealMakers, TileShifting) {
-    for (const Case& c : kScenes) {
-        const bool thin = c.scene_name == std::string("thin bars");
-        expect_read("tile-shifting", c.scene_name, tile_maker(c.scene, 640, 400, 80, 46, true, 0), thin);
-        expect_read("tile-shifting", c.scene_name, tile_maker(c.scene, 960, 540, 160, 107, false, thin ? 2 : 3), thin);
-    }
+    const Floors floors = {{0.98, 0.85, 0.98, 0.83}, {0.95, 0.95, 0.95, 0.75}};
+    expect_reads("tile-shifting", floors, [](const Case& c, bool cross) {
+        const bool thin = &c == &kScenes[THIN_BARS];
+        return cross ? tile_maker(c.scene, 640, 400, 80, 46, true, 0)
+                     : tile_maker(c.scene, 960, 540, 160, 107, false, thin ? 2 : 3);
+    });
 }
 
 // Dots of 2 and 3 colours: each line of 3, 4 and 6 rows read over most of its length, and
@@ -350,6 +423,7 @@ TEST(RevealMakers, OpenStereogram) {
     if (!host_file_exists(java) || !host_file_exists(jar)) {
         GTEST_SKIP() << "java or openstereogram is not installed";
     }
+    const Floors floors = {{0.90, 0.72, 0.93, 0.75}, {0.90, 0.90, 0.95, 0.80}};
     const std::string folder = make_temp_folder("reveal-makers");
     write_bytes(folder + "/Driver.java", kDriver);
     struct Picture { std::string name; const Case* scene; int w, h, ppi, colours; bool cross; };
@@ -391,7 +465,9 @@ TEST(RevealMakers, OpenStereogram) {
         } else {
             m.far_period = far;
         }
-        expect_read("openstereogram", p.scene->scene_name, m, p.scene->scene_name == std::string("thin bars"));
+        const int i = int(p.scene - kScenes);
+        expect_read("openstereogram", p.scene->scene_name, m,
+                    i == THIN_BARS ? -1.0 : p.cross ? floors.cross[i] : floors.wall[i]);
     }
 }
 
