@@ -187,6 +187,24 @@ inline uint64_t shifted(const uint64_t* bits, int words, int k, int d) {
     return word(k) >> -d | word(k + 1) << (64 + d);
 }
 
+// Bit x of the result: bit x + d of bits (d >= 0, any size), zero past the end.
+inline uint64_t ahead(const uint64_t* bits, int words, int k, int d) {
+    const int q = k + (d >> 6), r = d & 63;
+    const uint64_t low = q < words ? bits[q] : 0, high = q + 1 < words ? bits[q + 1] : 0;
+    return r ? low >> r | high << (64 - r) : low;
+}
+
+// Bit x of out: bits x .. x + length - 1 of bits all set (length >= 1); next: scratch, as long.
+inline void run_starts(const uint64_t* bits, int words, int length, uint64_t* out, uint64_t* next) {
+    std::copy(bits, bits + words, out);
+    for (int have = 1; have < length;) {
+        const int step = std::min(have, length - have);
+        for (int k = 0; k < words; ++k) next[k] = out[k] & ahead(out, words, k, step);
+        std::copy(next, next + words, out);
+        have += step;
+    }
+}
+
 // The first column at or after x whose bit is `set`; words * 64 when there is none.
 inline int next_bit(const uint64_t* bits, int words, int x, bool set) {
     int k = x >> 6;
@@ -245,19 +263,8 @@ void find_runs_and_pick(const uint64_t* const* band, int band_rows, int min_peri
         }
         // Where runs as long as the weak threshold start (bit x: columns x .. x + weak - 1 all
         // in the run), so that the many short runs of a picture of few colours are not visited.
-        const uint64_t* starts = u;
-        if (t.weak > 1 && t.weak <= 64) {
-            uint64_t* v = work.starts.data();
-            uint64_t* next = work.starts_next.data();
-            std::copy(u, u + words, v);
-            for (int have = 1; have < t.weak;) {
-                const int step = std::min(have, t.weak - have);
-                for (int k = 0; k < words; ++k) next[k] = v[k] & shifted(v, words, k, -step);
-                std::copy(next, next + words, v);
-                have += step;
-            }
-            starts = v;
-        }
+        const uint64_t* starts = work.starts.data();
+        run_starts(u, words, t.weak, work.starts.data(), work.starts_next.data());
         for (int from = next_bit(starts, words, 0, true); from < w; from = next_bit(starts, words, from, true)) {
             const int to = std::min(next_bit(u, words, from, false), w);  // one past the run's end
             const int count = to - from < t.weak ? 0 : bits_between(m, from, to);  // no more matches than columns
@@ -663,7 +670,7 @@ int scan_repeats(const uint8_t* pixels, int width, int height, const uint8_t* co
     bands = std::max(1, std::min(bands, height / band_rows));
     const int bins = (width + 15) / 16;
     std::vector<long> found, border, by_bin;  // by_bin: each repeat's columns in each 16 of the width
-    std::vector<uint64_t> bits, joined, flat, said, one, flat_one;
+    std::vector<uint64_t> bits, joined, flat, said, one, flat_one, long_from, long_next;
     std::vector<int> best_run, best_lag;  // each column's longest run in the band, and its repeat
     std::vector<uint8_t> classes;
     try {
@@ -678,6 +685,8 @@ int scan_repeats(const uint8_t* pixels, int width, int height, const uint8_t* co
         one.assign(words, 0);
         flat_one.assign(words, 0);
         said.assign(words, 0);
+        long_from.assign(words, 0);
+        long_next.assign(words, 0);
         classes.assign(static_cast<size_t>(band_rows) * width, 0);
     } catch (const std::bad_alloc&) {
         return 0;
@@ -706,13 +715,18 @@ int scan_repeats(const uint8_t* pixels, int width, int height, const uint8_t* co
                 said[k] = matched[k] & ~flat_bits[k];
                 matched[k] |= flat_bits[k];
             }
-            for (int from = next_bit(said.data(), words, 0, true); from < width;) {
-                const int to = std::min(next_bit(matched, words, from, false), width);
-                const int count = to - from < least_run ? 0 : bits_between(said.data(), from, to);
+            // Only runs as long as least_run can count: their starts (bit x: columns x ..
+            // x + least_run - 1 all matched) are visited, not the many short runs of few colours.
+            run_starts(matched, words, least_run, long_from.data(), long_next.data());
+            for (int start = next_bit(long_from.data(), words, 0, true); start < width;
+                 start = next_bit(long_from.data(), words, start, true)) {
+                const int to = std::min(next_bit(matched, words, start, false), width);
+                const int from = next_bit(said.data(), words, start, true);
+                const int count = from >= to || to - from < least_run ? 0 : bits_between(said.data(), from, to);
                 if (count >= least_run)
                     for (int x = from; x < to; ++x)
                         if (count > best_run[x]) best_run[x] = count, best_lag[x] = i;
-                from = next_bit(said.data(), words, to, true);
+                start = to;
             }
         };
         for (int i = 0; i < lags; ++i) {
