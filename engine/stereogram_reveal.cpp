@@ -62,6 +62,61 @@ void class_matches(const uint8_t* c, int width, int p, uint64_t* bits, int words
         if (c[x] == c[x - p]) bits[x >> 6] |= uint64_t(1) << (x & 63);
 }
 
+// A row of at most four colour classes as two planes of bits (bit x of plane j: bit j of the
+// class's place among the row's classes), so that 64 pixels compare at a time.
+struct PackedRow {
+    int planes = 0;  // 0: more than four classes, not packed
+    std::vector<uint64_t> bits;  // plane j at words * j: 2 * words of them, made by the caller
+};
+
+void pack_classes(const uint8_t* c, int width, int words, PackedRow* packed) {
+    packed->planes = 0;
+    int seen[4], n = 0;
+    for (int x = 0; x < width; ++x) {
+        int i = 0;
+        while (i < n && seen[i] != c[x]) ++i;
+        if (i == n) {
+            if (n == 4) return;
+            seen[n++] = c[x];
+        }
+    }
+    uint8_t place[256] = {};
+    for (int i = 0; i < n; ++i) place[seen[i]] = static_cast<uint8_t>(i);
+    std::fill(packed->bits.begin(), packed->bits.end(), 0);
+    uint64_t* low = packed->bits.data();
+    uint64_t* high = low + words;
+    for (int x = 0; x < width; ++x) {
+        const uint64_t i = place[c[x]];
+        low[x >> 6] |= (i & 1) << (x & 63);
+        high[x >> 6] |= (i >> 1) << (x & 63);
+    }
+    packed->planes = n > 2 ? 2 : 1;
+}
+
+// As class_matches, from the planes.
+void packed_matches(const PackedRow& packed, int width, int p, uint64_t* bits, int words) {
+    const int q = p >> 6, r = p & 63;
+    auto behind = [&](const uint64_t* plane, int k) {  // bit x: bit x - p of the plane
+        const uint64_t low = k - q >= 0 ? plane[k - q] : 0, lower = k - q - 1 >= 0 ? plane[k - q - 1] : 0;
+        return r ? low << r | lower >> (64 - r) : low;
+    };
+    const uint64_t* plane = packed.bits.data();
+    for (int k = 0; k < words; ++k) {
+        uint64_t same = ~(plane[k] ^ behind(plane, k));
+        if (packed.planes > 1) same &= ~(plane[words + k] ^ behind(plane + words, k));
+        if (k < q) same = 0;
+        else if (k == q) same &= ~uint64_t(0) << r;
+        if (k == words - 1 && (width & 63)) same &= (uint64_t(1) << (width & 63)) - 1;
+        bits[k] = same;
+    }
+}
+
+// The matches of one row of classes at period p, packed when it could be.
+void row_matches(const uint8_t* c, const PackedRow& packed, int width, int p, uint64_t* bits, int words) {
+    if (packed.planes) packed_matches(packed, width, p, bits, words);
+    else class_matches(c, width, p, bits, words);
+}
+
 // One row's working storage. The match rows keep, for the rows a band of rows can reach, which
 // pixels equal the pixel each period to their left, as bits (bit x of a row of 64-bit words).
 struct RowWork {
@@ -71,6 +126,7 @@ struct RowWork {
     std::vector<uint16_t> best_left, best_right, score_left, score_right, chosen, filtered;
     std::vector<uint16_t> strong_lo, strong_hi;  // the shortest and longest period of a strong run through each column
     std::vector<uint8_t> classes;  // one row's colour classes, padded for eight-byte reads
+    PackedRow packed;              // the same as planes of bits
     std::vector<uint64_t> matches, joined, bridged, starts, starts_next;
     std::vector<uint16_t> path_guide;  // the period a path's states start from, each column
     std::vector<uint8_t> path_rows;  // colour classes of the rows a path is checked on, a ring
@@ -88,6 +144,7 @@ struct RowWork {
             for (auto* v : {&best_left, &best_right, &score_left, &score_right, &chosen, &filtered, &strong_lo, &strong_hi})
                 v->assign(row, 0);
             classes.assign(row + 16, 0);
+            packed.bits.assign(2 * static_cast<size_t>(words), 0);
             matches.assign(static_cast<size_t>(slots) * n * words, 0);
             joined.assign(static_cast<size_t>(words) + 1, 0);
             bridged.assign(static_cast<size_t>(words) + 1, 0);
@@ -112,13 +169,15 @@ struct RowWork {
         uint64_t* out = matches.data() + static_cast<size_t>(slot) * periods * words;
         if (slot_row[slot] == y) return out;
         const uint8_t* row = pixels + static_cast<size_t>(y) * width;
-        if (plan.classes_exact)
+        if (plan.classes_exact) {
             for (int x = 0; x < width; ++x) classes[x] = plan.colour_class[row[x]];
+            pack_classes(classes.data(), width, words, &packed);
+        }
         for (int i = 0; i < periods; ++i) {
             const int p = min_period + i;
             uint64_t* bits = out + static_cast<size_t>(i) * words;
             if (plan.classes_exact) {
-                class_matches(classes.data(), width, p, bits, words);
+                row_matches(classes.data(), packed, width, p, bits, words);
                 continue;
             }
             std::fill(bits, bits + words, 0);
@@ -673,7 +732,10 @@ int scan_repeats(const uint8_t* pixels, int width, int height, const uint8_t* co
     std::vector<uint64_t> bits, joined, flat, said, one, flat_one, long_from, long_next;
     std::vector<int> best_run, best_lag;  // each column's longest run in the band, and its repeat
     std::vector<uint8_t> classes;
+    std::vector<PackedRow> packed;
     try {
+        packed.resize(band_rows);
+        for (PackedRow& r : packed) r.bits.assign(2 * static_cast<size_t>(words), 0);
         found.assign(lags, 0);
         by_bin.assign(static_cast<size_t>(lags) * bins, 0);
         border.assign(lags, 0);
@@ -697,6 +759,7 @@ int scan_repeats(const uint8_t* pixels, int width, int height, const uint8_t* co
         for (int r = 0; r < band_rows; ++r) {
             const uint8_t* row = pixels + static_cast<size_t>(top + r) * width;
             for (int x = 0; x < width; ++x) classes[static_cast<size_t>(r) * width + x] = colour_class[row[x]];
+            pack_classes(classes.data() + static_cast<size_t>(r) * width, width, words, &packed[r]);
         }
         // Columns where every row of the band has the colour of the column before say nothing:
         // a flat part of a pattern matches itself at every repeat. They neither break a run nor count in it.
@@ -731,10 +794,10 @@ int scan_repeats(const uint8_t* pixels, int width, int height, const uint8_t* co
         };
         for (int i = 0; i < lags; ++i) {
             const int p = lowest + i;
-            class_matches(classes.data(), width, p, joined.data(), words);
+            row_matches(classes.data(), packed[0], width, p, joined.data(), words);
             if (alone && middle == 0) one.assign(joined.begin(), joined.end());
             for (int r = 1; r < band_rows; ++r) {
-                class_matches(classes.data() + static_cast<size_t>(r) * width, width, p, bits.data(), words);
+                row_matches(classes.data() + static_cast<size_t>(r) * width, packed[r], width, p, bits.data(), words);
                 if (alone && r == middle) one.assign(bits.begin(), bits.end());
                 for (int k = 0; k < words; ++k) joined[k] &= bits[k];
             }
