@@ -132,6 +132,11 @@ struct RowWork {
     std::vector<uint8_t> path_rows;  // colour classes of the rows a path is checked on, a ring
     int path_row_of[2 * PATH_ROWS + 1];  // the picture row each holds, -1 for none
     std::vector<uint8_t> came_from;  // per column and state: the state one column back
+    // Slanted runs (slanted_runs): per column and period the longest ending there, and per
+    // column the longest through it and its period there.
+    std::vector<uint8_t> slant_ending, slant_back[3];
+    std::vector<uint16_t> slant_length, slant_period;
+    bool slant_used = false;
     int slot_row[4 * MAX_REACH + 1];  // the picture row each slot holds, -1 for none
     int allocate(int w, int h, int n, int reach) {
         width = w;
@@ -151,8 +156,10 @@ struct RowWork {
             starts.assign(static_cast<size_t>(words) + 1, 0);
             starts_next.assign(static_cast<size_t>(words) + 1, 0);
             path_guide.assign(row, 0);
-            path_rows.assign(row * (2 * PATH_ROWS + 1), 0);
+            path_rows.assign(row * (2 * PATH_ROWS + 1) + 16, 0);  // slanted_runs reads 16 at a time
             came_from.assign(row * (PATH_FARTHER + 1), 0);
+            slant_length.assign(row, 0);
+            slant_period.assign(row, 0);
         } catch (const std::bad_alloc&) {
             return 0;
         }
@@ -225,6 +232,9 @@ Thresholds thresholds_for(const double* share, long count, const uint8_t* same, 
     t.row_strong = std::min(std::max(run_for(1e-6, one_row), 5), 200);
     t.row_weak = std::min(std::max(run_for(1e-3, one_row), 3), t.row_strong);
     t.row_bridge = std::min(std::max(static_cast<int>(std::ceil(std::log(1e-3) / std::log(one_row))), 2), 8);
+    // A slanted run may take one of four ways each column: chance carries it on four times as often.
+    const double band_chance = std::pow(one_row, 2 * std::min<int>(reach, PATH_ROWS) + 1);
+    t.slant = std::min(std::max(run_for(1e-6, std::min(0.9, 4 * band_chance)), 6), 60);
     int used = 0;
     for (int a = 0; a < 256; ++a) used += share[a] > 0;
     t.dots = used <= REVEAL_DOT_COLOURS;
@@ -375,6 +385,106 @@ void take_thin_lines(const uint64_t* row, int min_period, const Thresholds& t, R
         if (!(band[0][x] < t.strong && lo[x] != 65535)) work.strong_lo[x] = band[4][x], work.strong_hi[x] = band[5][x];
 }
 
+// A surface that slopes across the row changes its period every few columns, too often for a
+// run at one period to grow long where dots are few; but its copies make a path through the
+// periods that moves at most one period a column, or passes over a column where the period grows
+// by one (a pixel only one eye sees, where the makers that link pixels symmetrically leave one).
+// For each column, the longest such path
+// through it over the band's rows (colour classes, `count` rows), and its period there; ties
+// to the farther period.
+void slanted_runs(const uint8_t* const* rows, int count, int min_period, RowWork& work) {
+    // Periods stored longest first (lane j: period min_period + n - 1 - j), so that the pixels a
+    // column is compared with at lanes j, j + 1, .. lie in order along the row; a zero margin of
+    // 16 lanes each side of a column's periods.
+    const int w = work.width, n = work.periods, max_period = min_period + n - 1;
+    const int stride = (n + 15) / 16 * 16 + 32;
+    work.slant_ending.assign(static_cast<size_t>(w) * stride, 0);
+    for (auto& b : work.slant_back) b.assign(static_cast<size_t>(stride), 0);
+    uint8_t* ending = work.slant_ending.data() + 16;
+    const uint8_t* none = work.slant_back[0].data() + 16;  // zeros, as long as the backward pass has not begun
+    auto most = [](int a, int b) { return a > b ? a : b; };
+    for (int x = 0; x < w; ++x) {
+        uint8_t* here = ending + static_cast<size_t>(x) * stride;
+        const uint8_t* before = x ? here - stride : none;
+        const uint8_t* two_before = x > 1 ? here - 2 * stride : none;  // from one period shorter, over a column
+        int j = 0;
+#if defined(__SSE2__)
+        if (x >= max_period) {
+            const __m128i one = _mm_set1_epi8(1);
+            for (; j < n; j += 16) {
+                __m128i copied = _mm_set1_epi8(-1);
+                for (int r = 0; r < count; ++r) {
+                    const __m128i there = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + x - max_period + j));
+                    copied = _mm_and_si128(copied, _mm_cmpeq_epi8(there, _mm_set1_epi8(static_cast<char>(rows[r][x]))));
+                }
+                if (n - j < 16) {
+                    alignas(16) uint8_t lanes[16] = {};
+                    std::fill(lanes, lanes + (n - j), 0xFF);
+                    copied = _mm_and_si128(copied, _mm_load_si128(reinterpret_cast<const __m128i*>(lanes)));
+                }
+                auto at = [&](const uint8_t* v, int d) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + j + d)); };
+                const __m128i longest = _mm_max_epu8(_mm_max_epu8(at(before, -1), at(before, 0)),
+                                                     _mm_max_epu8(at(before, 1), at(two_before, 1)));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(here + j),
+                                 _mm_and_si128(_mm_adds_epu8(longest, one), copied));
+            }
+        }
+#endif
+        for (; j < n; ++j) {
+            const int p = max_period - j;
+            bool copied = x >= p;
+            for (int r = 0; r < count && copied; ++r) copied = rows[r][x] == rows[r][x - p];
+            const int longest = most(most(before[j - 1], before[j]), most(before[j + 1], two_before[j + 1]));
+            here[j] = copied ? static_cast<uint8_t>(std::min(255, longest + 1)) : 0;
+        }
+    }
+    uint8_t* two_after = work.slant_back[0].data() + 16;  // to one period longer, over a column
+    uint8_t* after = work.slant_back[1].data() + 16;
+    uint8_t* back = work.slant_back[2].data() + 16;
+    for (int x = w - 1; x >= 0; --x) {
+        const uint8_t* here = ending + static_cast<size_t>(x) * stride;
+        int best = 0, best_j = 0;
+        int j = 0;
+#if defined(__SSE2__)
+        {
+            const __m128i one = _mm_set1_epi8(1), zero = _mm_setzero_si128();
+            for (; j + 16 <= stride - 32; j += 16) {
+                auto at = [&](const uint8_t* v, int d) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + j + d)); };
+                const __m128i mine = at(here, 0);
+                const __m128i longest = _mm_max_epu8(_mm_max_epu8(at(after, -1), at(after, 0)),
+                                                     _mm_max_epu8(at(after, 1), at(two_after, -1)));
+                const __m128i copied = _mm_xor_si128(_mm_cmpeq_epi8(mine, zero), _mm_set1_epi8(-1));
+                const __m128i onward = _mm_and_si128(_mm_adds_epu8(longest, one), copied);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(back + j), onward);
+                const __m128i through = _mm_subs_epu8(_mm_adds_epu8(mine, onward), one);
+                // The longest in these lanes, then the lane: the first (longer period) wall-eyed, the last cross-eyed.
+                __m128i m = _mm_max_epu8(through, _mm_srli_si128(through, 8));
+                m = _mm_max_epu8(m, _mm_srli_si128(m, 4));
+                m = _mm_max_epu8(m, _mm_srli_si128(m, 2));
+                m = _mm_max_epu8(m, _mm_srli_si128(m, 1));
+                const int longest_here = _mm_cvtsi128_si32(m) & 0xFF;
+                if (!longest_here || longest_here < best || (longest_here == best && !work.cross)) continue;
+                const unsigned lanes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(through, _mm_set1_epi8(static_cast<char>(longest_here)))));
+                best = longest_here;
+                best_j = j + (work.cross ? 31 - __builtin_clz(lanes) : __builtin_ctz(lanes));
+            }
+        }
+#endif
+        for (; j < n; ++j) {
+            back[j] = 0;
+            if (!here[j]) continue;
+            const int longest = most(most(after[j - 1], after[j]), most(after[j + 1], two_after[j - 1]));
+            back[j] = static_cast<uint8_t>(std::min(255, longest + 1));
+            const int through = std::min(255, here[j] + back[j] - 1);
+            if (through > best || (through == best && work.cross)) best = through, best_j = j;
+        }
+        work.slant_length[x] = static_cast<uint16_t>(best);
+        work.slant_period[x] = static_cast<uint16_t>(best ? max_period - best_j : 0);
+        uint8_t* oldest = two_after;
+        two_after = after, after = back, back = oldest;
+    }
+}
+
 // rows: the row and, in dot pictures, the rows of its band beside it, `count` of them; edges are
 // placed by the copies in all of them.
 void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, int min_period, int max_period,
@@ -394,6 +504,23 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
         if (chosen[x] && x < max_period && work.score_right[x] >= t.strong)
             chosen[x] = farther(chosen[x], work.best_right[x]);
     }
+    if (work.slant_used)
+        for (int x = 0; x < w;) {
+            if (chosen[x]) {
+                ++x;
+                continue;
+            }
+            int end = x;
+            while (end < w && !chosen[end]) ++end;
+            // Slanted runs are taken where they lie strictly between the surfaces on both sides of
+            // the gap: a side's own period there is the side carried on by chance.
+            const int left = x > 0 ? chosen[x - 1] : 0, right = end < w ? chosen[end] : 0;
+            const int lo = std::min(left, right), hi = std::max(left, right);
+            for (int k = x; k < end && lo; ++k)
+                if (work.slant_length[k] >= t.slant && work.slant_period[k] > lo + 1 && work.slant_period[k] < hi - 1)
+                    chosen[k] = work.slant_period[k];
+            x = end;
+        }
     // Shorter runs are taken where they continue, within one period, a surface already found
     // beside them, and lie between the surfaces on both sides of the gap: the narrow rings of a
     // curved surface, grown inwards from both sides.
@@ -1021,10 +1148,10 @@ int reveal_rows(const RevealPlan& plan, const uint8_t* pixels, int from, int to,
         if (t.dots)
             for (int r = std::max(0, y - t.reach); r <= std::min(height - 1, y + t.reach); ++r)
                 if (r != y) edge_rows[edge_count++] = pixels + static_cast<size_t>(r) * width;
-        choose_periods(edge_rows, edge_count, plan.same, options.min_period, options.max_period, t, work);
-        if (plan.options.colour_tolerance == 0 && plan.classes_exact) {
-            const uint8_t* rows[2 * PATH_ROWS + 1];
-            int count = 0;
+        const bool exact = plan.options.colour_tolerance == 0 && plan.classes_exact;
+        const uint8_t* rows[2 * PATH_ROWS + 1];
+        int count = 0;
+        if (exact)
             for (int r = std::max(0, y - PATH_ROWS); r <= std::min(height - 1, y + PATH_ROWS); ++r, ++count) {
                 // Each row's classes made once, kept while the rows beside it are searched.
                 const int slot = r % (2 * PATH_ROWS + 1);
@@ -1036,6 +1163,15 @@ int reveal_rows(const RevealPlan& plan, const uint8_t* pixels, int from, int to,
                 }
                 rows[count] = classes;
             }
+        work.slant_used = exact && t.dots;
+        if (work.slant_used) {
+            // The rows of the band around this one (as many as the search's band, at most those held).
+            const int centre = y - std::max(0, y - PATH_ROWS), k = std::min(t.reach, static_cast<int>(PATH_ROWS));
+            const int first = std::max(0, centre - k), last = std::min(count - 1, centre + k);
+            slanted_runs(rows + first, last - first + 1, options.min_period, work);
+        }
+        choose_periods(edge_rows, edge_count, plan.same, options.min_period, options.max_period, t, work);
+        if (exact) {
 #if defined(__SSE2__)
             follow_copies_sse2(rows, count, options.min_period, work);
 #else

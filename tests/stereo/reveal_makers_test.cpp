@@ -335,7 +335,7 @@ void expect_reads(const char* maker, const Floors& floors, const std::function<M
 
 // Small pictures repeat at 46..80 (below the range once used), large ones at 107..160 (above it).
 TEST(RevealMakers, SymmetricDotsWithHiddenSurfacesRemoved) {
-    const Floors floors = {{0.98, 0.80, 0.98, 0.95}, {0.95, 0.95, 0.98, 0.90}};
+    const Floors floors = {{0.98, 0.85, 0.98, 0.95}, {0.95, 0.95, 0.98, 0.90}};
     expect_reads("symmetric", floors, [](const Case& c, bool cross) {
         const bool thin = &c == &kScenes[THIN_BARS];
         return cross ? symmetric_maker(c.scene, 960, 540, 160, 0.5, true, 0)
@@ -344,7 +344,7 @@ TEST(RevealMakers, SymmetricDotsWithHiddenSurfacesRemoved) {
 }
 
 TEST(RevealMakers, TileShifting) {
-    const Floors floors = {{0.98, 0.85, 0.98, 0.83}, {0.95, 0.95, 0.95, 0.75}};
+    const Floors floors = {{0.98, 0.90, 0.98, 0.83}, {0.95, 0.95, 0.95, 0.75}};
     expect_reads("tile-shifting", floors, [](const Case& c, bool cross) {
         const bool thin = &c == &kScenes[THIN_BARS];
         return cross ? tile_maker(c.scene, 640, 400, 80, 46, true, 0)
@@ -423,7 +423,7 @@ TEST(RevealMakers, OpenStereogram) {
     if (!host_file_exists(java) || !host_file_exists(jar)) {
         GTEST_SKIP() << "java or openstereogram is not installed";
     }
-    const Floors floors = {{0.90, 0.72, 0.93, 0.75}, {0.90, 0.90, 0.95, 0.80}};
+    const Floors floors = {{0.90, 0.77, 0.93, 0.75}, {0.90, 0.90, 0.95, 0.80}};
     const std::string folder = make_temp_folder("reveal-makers");
     write_bytes(folder + "/Driver.java", kDriver);
     struct Picture { std::string name; const Case* scene; int w, h, ppi, colours; bool cross; };
