@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -275,6 +276,24 @@ void dump(const std::string& name, const Made& m, const std::vector<uint16_t>& p
     save_indexed_picture((std::string(folder) + "/" + name + "-picture.png").c_str(), m.picture, &error);
 }
 
+// For a symmetric maker that does not say which pixels only one eye sees: those whose depth
+// half a repeat to the left has a repeat of its own no period near that repeat.
+void find_one_eye(Made& m) {
+    if (!m.symmetric || !m.one_eye.empty() || !m.period_of) return;
+    const int w = m.picture.width, h = m.picture.height;
+    std::vector<int> repeat(m.depth.size());
+    for (size_t i = 0; i < repeat.size(); ++i) repeat[i] = m.period_of(m.depth[i]);
+    const int a = m.period_of(0), b = m.period_of(1), lo = std::min(a, b) - 1, hi = std::max(a, b) + 1;
+    m.one_eye.assign(size_t(w) * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            bool seen = false;
+            for (int p = lo; p <= hi && !seen; ++p)
+                seen = x - p / 2 >= 0 && std::abs(repeat[size_t(y) * w + x - p / 2] - p) <= 1;
+            m.one_eye[size_t(y) * w + x] = !seen;
+        }
+}
+
 // Pixels a whole far repeat from the left edge (looking left, nothing lies before it), every other row.
 Score reveal_and_score(const Made& m, const std::string& name) {
     const int w = m.picture.width, h = m.picture.height;
@@ -423,10 +442,12 @@ TEST(RevealMakers, OpenStereogram) {
     if (!host_file_exists(java) || !host_file_exists(jar)) {
         GTEST_SKIP() << "java or openstereogram is not installed";
     }
-    const Floors floors = {{0.90, 0.77, 0.93, 0.75}, {0.90, 0.90, 0.95, 0.80}};
+    const Floors floors = {{0.95, 0.77, 0.95, 0.92}, {0.93, 0.92, 0.96, 0.87}};
     const std::string folder = make_temp_folder("reveal-makers");
     write_bytes(folder + "/Driver.java", kDriver);
-    struct Picture { std::string name; const Case* scene; int w, h, ppi, colours; bool cross; };
+    // level >= 0: a flat picture at that level of 0..LEVELS, whose repeat tells the repeat of each depth.
+    enum { LEVELS = 16 };
+    struct Picture { std::string name; const Case* scene; int w, h, ppi, colours; bool cross; int level = -1; };
     std::vector<Picture> pictures;
     std::vector<std::string> args = {java, "-Djava.awt.headless=true", "-cp", jar, folder + "/Driver.java"};
     for (const Case& c : kScenes) {
@@ -434,13 +455,16 @@ TEST(RevealMakers, OpenStereogram) {
         pictures.push_back({"", &c, 640, 400, 72, thin ? 3 : 2, false});
         pictures.push_back({"", &c, 1024, 600, 130, 2, true});
     }
+    for (int ppi : {72, 130})
+        for (int level = 0; level <= LEVELS; ++level) pictures.push_back({"", nullptr, 400, 16, ppi, 2, false, level});
     for (size_t i = 0; i < pictures.size(); ++i) {
         Picture& p = pictures[i];
         p.name = folder + "/open" + std::to_string(i);
         IndexedPicture depth;
         depth.width = p.w, depth.height = p.h, depth.colours = 256;
         for (int k = 0; k < 256; ++k) depth.palette.rgb[k][0] = depth.palette.rgb[k][1] = depth.palette.rgb[k][2] = k;
-        const std::vector<double> d = depth_of(p.scene->scene, p.w, p.h);
+        const std::vector<double> d = p.scene ? depth_of(p.scene->scene, p.w, p.h)
+                                              : std::vector<double>(size_t(p.w) * p.h, double(p.level) / LEVELS);
         for (double z : d) depth.pixels.push_back(uint8_t(std::lround(255 * (p.cross ? 1 - z : z))));
         std::string error;
         ASSERT_EQ(save_indexed_picture((p.name + "-depth.png").c_str(), depth, &error), 1) << error;
@@ -450,10 +474,35 @@ TEST(RevealMakers, OpenStereogram) {
     }
     const RunResult run = run_program(args, folder);
     ASSERT_EQ(run.status, 0) << run.err;
+    // The repeat of each level drawn, at each ppi: the one its pixels match at most often.
+    std::map<int, std::vector<double>> repeats;
     for (const Picture& p : pictures) {
+        if (p.scene) continue;
+        IndexedPicture flat;
+        std::string error;
+        ASSERT_EQ(load_indexed_picture((p.name + ".png").c_str(), &flat, &error), 1) << error;
+        int best = 0;
+        long most = -1;
+        for (int q = 10; q < p.w / 2; ++q) {
+            long n = 0;
+            for (int y = 0; y < p.h; ++y)
+                for (int x = q; x < p.w; ++x) n += flat.pixels[size_t(y) * p.w + x] == flat.pixels[size_t(y) * p.w + x - q];
+            if (n > most) most = n, best = q;
+        }
+        repeats[p.ppi].push_back(best);
+    }
+    for (const Picture& p : pictures) {
+        if (!p.scene) continue;
         Made m;
         std::string error;
         ASSERT_EQ(load_indexed_picture((p.name + ".png").c_str(), &m.picture, &error), 1) << error;
+        const std::vector<double> table = repeats[p.ppi];
+        const bool cross = p.cross;
+        m.period_of = [table, cross](double z) {
+            const double at = (cross ? 1 - z : z) * LEVELS;
+            const int k = std::min(int(at), LEVELS - 1);
+            return int(std::lround(table[k] + (table[k + 1] - table[k]) * (at - k)));
+        };
         m.depth = depth_of(p.scene->scene, p.w, p.h);
         m.cross = p.cross;
         m.symmetric = true;
@@ -465,6 +514,7 @@ TEST(RevealMakers, OpenStereogram) {
         } else {
             m.far_period = far;
         }
+        find_one_eye(m);
         const int i = int(p.scene - kScenes);
         expect_read("openstereogram", p.scene->scene_name, m,
                     i == THIN_BARS ? -1.0 : p.cross ? floors.cross[i] : floors.wall[i]);
