@@ -136,7 +136,6 @@ struct RowWork {
     // column the longest through it and its period there.
     std::vector<uint8_t> slant_ending, slant_back[3];
     std::vector<uint16_t> slant_length, slant_period;
-    bool slant_used = false;
     int slot_row[4 * MAX_REACH + 1];  // the picture row each slot holds, -1 for none
     int allocate(int w, int h, int n, int reach) {
         width = w;
@@ -392,21 +391,22 @@ void take_thin_lines(const uint64_t* row, int min_period, const Thresholds& t, R
 // For each column, the longest such path
 // through it over the band's rows (colour classes, `count` rows), and its period there; ties
 // to the farther period.
-void slanted_runs(const uint8_t* const* rows, int count, int min_period, RowWork& work) {
+void slanted_runs(const uint8_t* const* rows, int count, int min_period, int from, int to, RowWork& work) {
     // Periods stored longest first (lane j: period min_period + n - 1 - j), so that the pixels a
     // column is compared with at lanes j, j + 1, .. lie in order along the row; a zero margin of
     // 16 lanes each side of a column's periods.
     const int w = work.width, n = work.periods, max_period = min_period + n - 1;
     const int stride = (n + 15) / 16 * 16 + 32;
-    work.slant_ending.assign(static_cast<size_t>(w) * stride, 0);
+    // Every lane a column has is written before it is read; the margins stay as made, zero.
+    if (work.slant_ending.size() != static_cast<size_t>(w) * stride) work.slant_ending.assign(static_cast<size_t>(w) * stride, 0);
     for (auto& b : work.slant_back) b.assign(static_cast<size_t>(stride), 0);
     uint8_t* ending = work.slant_ending.data() + 16;
     const uint8_t* none = work.slant_back[0].data() + 16;  // zeros, as long as the backward pass has not begun
     auto most = [](int a, int b) { return a > b ? a : b; };
-    for (int x = 0; x < w; ++x) {
+    for (int x = from; x < to; ++x) {
         uint8_t* here = ending + static_cast<size_t>(x) * stride;
-        const uint8_t* before = x ? here - stride : none;
-        const uint8_t* two_before = x > 1 ? here - 2 * stride : none;  // from one period shorter, over a column
+        const uint8_t* before = x > from ? here - stride : none;
+        const uint8_t* two_before = x > from + 1 ? here - 2 * stride : none;  // from one period shorter, over a column
         int j = 0;
 #if defined(__SSE2__)
         if (x >= max_period) {
@@ -441,7 +441,8 @@ void slanted_runs(const uint8_t* const* rows, int count, int min_period, RowWork
     uint8_t* two_after = work.slant_back[0].data() + 16;  // to one period longer, over a column
     uint8_t* after = work.slant_back[1].data() + 16;
     uint8_t* back = work.slant_back[2].data() + 16;
-    for (int x = w - 1; x >= 0; --x) {
+    (void)w;
+    for (int x = to - 1; x >= from; --x) {
         const uint8_t* here = ending + static_cast<size_t>(x) * stride;
         int best = 0, best_j = 0;
         int j = 0;
@@ -487,8 +488,10 @@ void slanted_runs(const uint8_t* const* rows, int count, int min_period, RowWork
 
 // rows: the row and, in dot pictures, the rows of its band beside it, `count` of them; edges are
 // placed by the copies in all of them.
+// slant_rows: in dot pictures, the colour classes of the band's rows slanted runs are looked for
+// over (slant_count of them), or none.
 void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, int min_period, int max_period,
-                    const Thresholds& t, RowWork& work) {
+                    const Thresholds& t, const uint8_t* const* slant_rows, int slant_count, RowWork& work) {
     const int w = work.width;
     uint16_t* chosen = work.chosen.data();
     const bool cross = work.cross;
@@ -504,7 +507,11 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
         if (chosen[x] && x < max_period && work.score_right[x] >= t.strong)
             chosen[x] = farther(chosen[x], work.best_right[x]);
     }
-    if (work.slant_used)
+    // Slanted runs are taken where they lie strictly between the surfaces on both sides of a
+    // gap (by two: a side's own period there is the side carried on by chance). They are looked
+    // for over each such gap and as far again as a run must be long on either side.
+    auto slant_gaps = [&](bool fill) {
+        int window_from = -1, window_to = -1;
         for (int x = 0; x < w;) {
             if (chosen[x]) {
                 ++x;
@@ -512,15 +519,30 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
             }
             int end = x;
             while (end < w && !chosen[end]) ++end;
-            // Slanted runs are taken where they lie strictly between the surfaces on both sides of
-            // the gap: a side's own period there is the side carried on by chance.
             const int left = x > 0 ? chosen[x - 1] : 0, right = end < w ? chosen[end] : 0;
             const int lo = std::min(left, right), hi = std::max(left, right);
-            for (int k = x; k < end && lo; ++k)
-                if (work.slant_length[k] >= t.slant && work.slant_period[k] > lo + 1 && work.slant_period[k] < hi - 1)
-                    chosen[k] = work.slant_period[k];
+            if (lo && hi - lo > 3) {
+                if (fill) {
+                    for (int k = x; k < end; ++k)
+                        if (work.slant_length[k] >= t.slant && work.slant_period[k] > lo + 1 && work.slant_period[k] < hi - 1)
+                            chosen[k] = work.slant_period[k];
+                } else {
+                    const int a = std::max(0, x - t.slant), b = std::min(w, end + t.slant);
+                    if (a > window_to) {
+                        if (window_to > window_from) slanted_runs(slant_rows, slant_count, min_period, window_from, window_to, work);
+                        window_from = a;
+                    }
+                    window_to = b;
+                }
+            }
             x = end;
         }
+        if (!fill && window_to > window_from) slanted_runs(slant_rows, slant_count, min_period, window_from, window_to, work);
+    };
+    if (slant_count) {
+        slant_gaps(false);
+        slant_gaps(true);
+    }
     // Shorter runs are taken where they continue, within one period, a surface already found
     // beside them, and lie between the surfaces on both sides of the gap: the narrow rings of a
     // curved surface, grown inwards from both sides.
@@ -1163,14 +1185,15 @@ int reveal_rows(const RevealPlan& plan, const uint8_t* pixels, int from, int to,
                 }
                 rows[count] = classes;
             }
-        work.slant_used = exact && t.dots;
-        if (work.slant_used) {
+        int slant_first = 0, slant_count = 0;
+        if (exact && t.dots) {
             // The rows of the band around this one (as many as the search's band, at most those held).
             const int centre = y - std::max(0, y - PATH_ROWS), k = std::min(t.reach, static_cast<int>(PATH_ROWS));
-            const int first = std::max(0, centre - k), last = std::min(count - 1, centre + k);
-            slanted_runs(rows + first, last - first + 1, options.min_period, work);
+            slant_first = std::max(0, centre - k);
+            slant_count = std::min(count - 1, centre + k) - slant_first + 1;
         }
-        choose_periods(edge_rows, edge_count, plan.same, options.min_period, options.max_period, t, work);
+        choose_periods(edge_rows, edge_count, plan.same, options.min_period, options.max_period, t, rows + slant_first,
+                       slant_count, work);
         if (exact) {
 #if defined(__SSE2__)
             follow_copies_sse2(rows, count, options.min_period, work);
