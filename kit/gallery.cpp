@@ -46,7 +46,7 @@ int write_16(const std::string& folder16, const std::string& stem, const Image& 
              const Palette& palette) {
     Palette pal16 = to_palette(choose_palette(colours_from, 16, interface_greys()));
     std::vector<uint8_t> raster = pixels;
-    int ok = dither_to_palette(raster.data(), kWidth, kHeight, palette, pal16, nullptr);
+    int ok = dither_to_palette_on(raster.data(), kWidth, kHeight, palette, pal16, nullptr, 1);  // every core is busy already
     ok &= disc_write_bytes(folder16 + "\\" + stem + ".pal", pal_file(pal16));
     ok &= disc_write_gif(folder16 + "\\" + stem + ".gif", raster.data(), pal16, kWidth, kHeight);
     preview_indexed(folder16 + "_" + stem + ".png", raster.data(), kWidth, kHeight, pal16);

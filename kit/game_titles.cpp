@@ -79,7 +79,7 @@ int write_title(const std::string& stem, const Image& img) {
     int ok = disc_write_gif(stem + ".gif", a.px.data(), a.palette, 640, 480);
     Palette pal16 = to_palette(choose_palette(img, 16, interface_greys()));
     std::vector<uint8_t> raster = a.px;
-    ok &= dither_to_palette(raster.data(), 640, 480, a.palette, pal16, nullptr);
+    ok &= dither_to_palette_on(raster.data(), 640, 480, a.palette, pal16, nullptr, 1);  // the kit's parts fill the cores
     ok &= disc_write_gif(stem + "v.gif", raster.data(), pal16, 640, 480);
     preview_indexed(stem + ".png", a.px.data(), 640, 480, a.palette);
     preview_indexed(stem + "v.png", raster.data(), 640, 480, pal16);

@@ -204,7 +204,7 @@ int write_menu(const MenuPicture& p) {
     Palette pal16 = to_palette(colours16);
     Indexed b = to_256(p.plain);
     std::vector<uint8_t> raster = b.px;
-    ok &= dither_to_palette(raster.data(), 640, 480, b.palette, pal16, nullptr);
+    ok &= dither_to_palette_on(raster.data(), 640, 480, b.palette, pal16, nullptr, 1);  // the kit's parts fill the cores
     ok &= disc_write_bytes("bitmap16\\" + p.stem + ".pal", pal_file(pal16));
     ok &= disc_write_gif("bitmap16\\" + p.stem + ".gif", raster.data(), pal16, 640, 480);
     preview_indexed(p.stem + ".png", a.px.data(), 640, 480, a.palette);

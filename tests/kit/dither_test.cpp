@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -96,22 +98,33 @@ std::vector<uint8_t> reference_dither(std::vector<uint8_t> raster, int width, in
     return raster;
 }
 
-TEST(DitherToPalette, NoisyPicturesAsTheRuleGivesThem) {
+// Noisy pictures of every shape the rows can take, on one thread and on several (the rows run as
+// a wavefront, each a stretch behind the one above), onto noisy targets and onto targets with
+// repeated colours where ties are common.
+TEST(DitherToPalette, NoisyPicturesAsTheRuleGivesThemOnAnyThreads) {
     uint32_t state = 12345;
     auto next = [&] { return (state = state * 1103515245u + 12345u) >> 16 & 255; };
-    Palette source{}, targets{};
+    Palette source{}, noisy{}, repeated{};
     for (int i = 0; i < 256; ++i)
         for (int c = 0; c < 3; ++c) source.rgb[i][c] = int(next());
     for (int i = 0; i < 16; ++i)
-        for (int c = 0; c < 3; ++c) targets.rgb[i][c] = int(next());
-    for (auto [width, height] : {std::pair<int, int>{37, 23}, {640, 4}}) {
-        SCOPED_TRACE(width);
-        std::vector<uint8_t> raster(size_t(width) * size_t(height));
-        for (uint8_t& v : raster) v = uint8_t(next());
-        const std::vector<uint8_t> want = reference_dither(raster, width, height, source, targets);
-        ASSERT_EQ(dither_to_palette(raster.data(), width, height, source, targets, nullptr), 1);
-        EXPECT_EQ(raster, want);
-    }
+        for (int c = 0; c < 3; ++c) {
+            noisy.rgb[i][c] = int(next());
+            repeated.rgb[i][c] = (i % 4) * 80 + (c == 1 ? 8 * (i / 8) : 0);  // pairs of equal colours
+        }
+    const std::pair<int, int> sizes[] = {{37, 23}, {640, 4}, {1, 1}, {1, 70}, {640, 1}, {3, 2}, {333, 129}, {640, 67}};
+    for (const Palette* targets : {&noisy, &repeated})
+        for (auto [width, height] : sizes) {
+            std::vector<uint8_t> raster(size_t(width) * size_t(height));
+            for (uint8_t& v : raster) v = uint8_t(next());
+            const std::vector<uint8_t> want = reference_dither(raster, width, height, source, *targets);
+            for (int threads : {1, 2, 3, 8, 0}) {
+                SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + " on " + std::to_string(threads));
+                std::vector<uint8_t> got = raster;
+                ASSERT_EQ(dither_to_palette_on(got.data(), width, height, source, *targets, nullptr, threads), 1);
+                EXPECT_EQ(got, want);
+            }
+        }
 }
 
 TEST(DitherToPalette, ProgressEveryTenthRowAndTheLast) {
@@ -120,6 +133,34 @@ TEST(DitherToPalette, ProgressEveryTenthRowAndTheLast) {
     g_progress.clear();
     ASSERT_EQ(dither_to_palette(raster.data(), 4, 25, source, targets, record), 1);
     EXPECT_EQ(g_progress, (std::vector<int>{0, 40, 80, 96}));
+}
+
+std::vector<std::thread::id> g_progress_threads;
+void record_thread(int percent) {
+    g_progress.push_back(percent);
+    g_progress_threads.push_back(std::this_thread::get_id());
+}
+
+// On several threads the progress is the same, in order, and given from the calling thread.
+TEST(DitherToPalette, ProgressOnThreadsIsTheOneThreadsFromTheCaller) {
+    Palette targets{}, source{};
+    for (int i = 0; i < 256; ++i) source.rgb[i][0] = source.rgb[i][1] = i;
+    for (int i = 0; i < 16; ++i) targets.rgb[i][0] = targets.rgb[i][2] = i * 17;
+    std::vector<uint8_t> raster(640 * 480);
+    for (size_t i = 0; i < raster.size(); ++i) raster[i] = uint8_t(i * 7 / 5);
+    std::vector<int> once;
+    for (int threads : {1, 4, 0}) {
+        SCOPED_TRACE(threads);
+        g_progress.clear();
+        g_progress_threads.clear();
+        std::vector<uint8_t> work = raster;
+        ASSERT_EQ(dither_to_palette_on(work.data(), 640, 480, source, targets, record_thread, threads), 1);
+        if (threads == 1) once = g_progress;
+        EXPECT_EQ(g_progress, once);
+        EXPECT_EQ(g_progress.size(), 49u);
+        EXPECT_EQ(std::count(g_progress_threads.begin(), g_progress_threads.end(), std::this_thread::get_id()),
+                  long(g_progress_threads.size()));
+    }
 }
 
 TEST(DitherToPalette, RefusesSizesTheErrorRowsCannotHold) {
