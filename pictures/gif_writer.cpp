@@ -29,6 +29,19 @@ enum { OUTPUT_BATCH = 4096 };
 // do not depend on it.
 static inline unsigned slot_of(uint32_t key) { return (key * 0x9E3779B1u) >> (32 - 14); }
 
+// Whether every pixel is below 16, eight at a time.
+static bool sixteen_colours(const uint8_t* pixels, long count) {
+    uint64_t high = 0;
+    long i = 0;
+    for (; i + 8 <= count; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, pixels + i, 8);
+        high |= eight;
+    }
+    for (; i < count; ++i) high |= pixels[i];
+    return (high & 0xF0F0F0F0F0F0F0F0ull) == 0;
+}
+
 static void encode_image(GifEncoder* e) {
     const uint8_t code_size_byte = 8;
     write_bytes(e, &code_size_byte, 1);
@@ -76,6 +89,9 @@ static void encode_image(GifEncoder* e) {
         unsigned prefix = e->pixels[0];
         // A string not in the table: its prefix goes out, the string gets the next code, and
         // at each power of two the codes widen, or at 4096 the table starts again.
+        // The table's strings are the same either way, so the codes are too.
+        const bool dense = sixteen_colours(e->pixels, count);
+        if (dense) std::memset(e->child16, 0, sizeof e->child16);
         auto new_string = [&](auto enter) {
             put(prefix, code_size);
             const unsigned c = next;
@@ -86,7 +102,10 @@ static void encode_image(GifEncoder* e) {
             if (__builtin_expect((c & (c - 1)) == 0, 0)) {  // the limit, 512 doubling to 4096
                 if (code_size == 12) {
                     put(unsigned(e->clear_code), code_size);
-                    start_table(e);
+                    if (dense)
+                        std::memset(e->child16, 0, sizeof e->child16[0] * next);
+                    else
+                        start_table(e);
                     code_size = 9;
                     next = 258;
                 } else {
@@ -94,7 +113,23 @@ static void encode_image(GifEncoder* e) {
                 }
             }
         };
-        for (int row = 0; row < e->height; ++row) {
+        for (int row = 0; dense && row < e->height; ++row) {
+            if (e->progress && (row % 10 == 0 || row == e->height - 1)) e->progress(row * 100 / e->height);
+            const uint8_t* q = e->pixels + long(row) * e->width;
+            const uint8_t* const row_end = q + e->width;
+            if (row == 0) ++q;
+            for (; q < row_end; ++q) {
+                const unsigned pixel = *q;
+                const unsigned code = e->child16[prefix][pixel];
+                if (code) {
+                    prefix = code;
+                    continue;
+                }
+                new_string([&](unsigned c) { e->child16[prefix][pixel] = uint16_t(c); });
+                prefix = pixel;
+            }
+        }
+        for (int row = 0; !dense && row < e->height; ++row) {
             if (e->progress && (row % 10 == 0 || row == e->height - 1)) e->progress(row * 100 / e->height);
             const uint8_t* q = e->pixels + long(row) * e->width;
             const uint8_t* const row_end = q + e->width;

@@ -27,6 +27,9 @@ struct GifEncoder {
     // For each code, the string found or made last with it as prefix: (pixel + 1) << 12 | code,
     // or 0. Runs of one colour find their strings here without hashing.
     uint32_t last_child[4096] = {};
+    // A picture of 16 colours or fewer needs no hashing: child16[code][pixel] is the code of the
+    // string `code` followed by `pixel`, or 0. Only the rows of codes made are cleared.
+    uint16_t child16[4096][16] = {};
     void (*progress)(int percent) = nullptr;  // the caller's progress bar, 0..100
 };
 

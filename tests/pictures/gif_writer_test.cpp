@@ -1,7 +1,9 @@
 // The GIF encoder: exact bytes, clear timing, round trips through our reader and through giflib.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "display/screen.h"
 #include "gif_fixtures.h"
@@ -179,6 +181,50 @@ TEST(GifWriter, RoundTripsThroughOurReader) {
             EXPECT_EQ(d.pixels, pixels);
             EXPECT_EQ(d.colours[200][1], 55);
         }
+    }
+}
+
+// The codes of the plain LZW rule, with a map for the table: the longest known string, its
+// code out, the string with the next pixel entered, and at a full table a clear.
+std::vector<unsigned> plain_lzw_codes(const Bytes& pixels) {
+    std::map<std::pair<unsigned, unsigned>, unsigned> table;
+    std::vector<unsigned> codes = {256};
+    unsigned next = 258, prefix = pixels[0];
+    for (size_t i = 1; i < pixels.size(); ++i) {
+        const auto found = table.find({prefix, pixels[i]});
+        if (found != table.end()) {
+            prefix = found->second;
+            continue;
+        }
+        codes.push_back(prefix);
+        if (next < 4096) {
+            table[{prefix, pixels[i]}] = next++;
+        } else {
+            codes.push_back(256);
+            table.clear();
+            next = 258;
+        }
+        prefix = pixels[i];
+    }
+    codes.push_back(prefix);
+    codes.push_back(257);
+    return codes;
+}
+
+// Pictures of 16 colours or fewer take a table of their own; the codes are the rule's all the same.
+TEST(GifWriter, CodesAreThePlainRulesForAnyNumberOfColours) {
+    uint32_t s = 7;
+    auto next = [&] { return (s = s * 1664525u + 1013904223u) >> 24; };
+    for (unsigned colours : {16u, 2u, 15u, 17u, 256u}) {
+        SCOPED_TRACE(colours);
+        const int w = 640, h = 200;
+        Bytes pixels(size_t(w * h));
+        for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint8_t(i % 97 < 40 ? (i / 13) % colours : next() % colours);
+        Bytes gif = encode(pixels, w, h);
+        std::vector<unsigned> codes = parse_codes(gif);
+        EXPECT_GE(std::count(codes.begin(), codes.end(), 256u), 3);
+        EXPECT_EQ(codes, plain_lzw_codes(pixels));
+        EXPECT_EQ(decode_memory(gif).pixels, pixels);
     }
 }
 
