@@ -42,19 +42,40 @@ int line_matches(const uint8_t* line, size_t n, const char* path, uint32_t* crc,
 
 }  // namespace
 
-uint32_t media_crc32(uint32_t crc, const uint8_t* bytes, size_t count) {
-    static uint32_t table[256];
-    static bool made = false;
-    if (!made) {
-        for (uint32_t i = 0; i < 256; ++i) {
-            uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            table[i] = c;
-        }
-        made = true;
+namespace {
+
+// Eight bytes a step ("slicing by 8"): table k gives a byte's share k bytes further on.
+struct CrcTables {
+    uint32_t t[8][256];
+};
+
+constexpr CrcTables make_crc_tables() {
+    CrcTables r{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t c = i;
+        for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+        r.t[0][i] = c;
     }
+    for (int k = 1; k < 8; ++k)
+        for (int i = 0; i < 256; ++i) r.t[k][i] = (r.t[k - 1][i] >> 8) ^ r.t[0][r.t[k - 1][i] & 0xFF];
+    return r;
+}
+
+constexpr CrcTables kCrc = make_crc_tables();
+
+uint32_t four_bytes(const uint8_t* b) { return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24; }
+
+}  // namespace
+
+uint32_t media_crc32(uint32_t crc, const uint8_t* bytes, size_t count) {
+    const auto& t = kCrc.t;
     crc = ~crc;
-    for (size_t i = 0; i < count; ++i) crc = table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+    for (; count >= 8; bytes += 8, count -= 8) {
+        const uint32_t lo = four_bytes(bytes) ^ crc, hi = four_bytes(bytes + 4);
+        crc = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^ t[3][hi & 0xFF] ^
+              t[2][(hi >> 8) & 0xFF] ^ t[1][(hi >> 16) & 0xFF] ^ t[0][hi >> 24];
+    }
+    for (; count; ++bytes, --count) crc = t[0][(crc ^ *bytes) & 0xFF] ^ (crc >> 8);
     return ~crc;
 }
 

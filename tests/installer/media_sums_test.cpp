@@ -12,8 +12,13 @@ const uint8_t* bytes_of(const std::string& s) { return reinterpret_cast<const ui
 TEST(MediaSums, Crc32IsTheZipOne) {
     EXPECT_EQ(media_crc32(0, bytes_of("123456789"), 9), 0xCBF43926u);
     EXPECT_EQ(media_crc32(0, nullptr, 0), 0u);
-    // Fed in pieces, as the copy's pieces arrive.
+    // Fed in pieces, as the copy's pieces arrive, cut anywhere (eight bytes go at a time).
     EXPECT_EQ(media_crc32(media_crc32(0, bytes_of("1234"), 4), bytes_of("56789"), 5), 0xCBF43926u);
+    const std::string text = "The quick brown fox jumps over the lazy dog";
+    EXPECT_EQ(media_crc32(0, bytes_of(text), text.size()), 0x414FA339u);
+    for (size_t cut = 0; cut <= text.size(); ++cut)
+        EXPECT_EQ(media_crc32(media_crc32(0, bytes_of(text), cut), bytes_of(text) + cut, text.size() - cut), 0x414FA339u)
+            << cut;
 }
 
 TEST(MediaSums, FindsTheLineOfAFileAndPassesOverOthers) {
