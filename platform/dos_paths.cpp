@@ -51,11 +51,13 @@ int split_drive(const char* path, const char** rest) {
 
 // The entry of folder that the DOS name stands for: the exact name when it is there, else the
 // first case-insensitive match in byte order, so that the choice never depends on the host's
-// listing order.
-bool find_entry(const std::string& folder, const std::string& name, std::string* actual) {
-    struct stat st;
-    if (lstat(join(folder, name).c_str(), &st) == 0) {
+// listing order. For the exact name, *have_st says its lstat is in *st.
+bool find_entry(const std::string& folder, const std::string& name, std::string* actual, struct stat* st,
+                bool* have_st) {
+    *have_st = false;
+    if (lstat(join(folder, name).c_str(), st) == 0) {
         *actual = name;
+        *have_st = true;
         return true;
     }
     DIR* dir = opendir(folder.c_str());
@@ -147,7 +149,9 @@ int dos_resolve(const char* dos_path, DosResolveMode mode, DosResolved* out) {
     for (size_t i = 0; i < names.size(); ++i) {
         bool last = i + 1 == names.size();
         std::string actual;
-        if (!find_entry(r.host, names[i], &actual)) {
+        struct stat st;
+        bool have_st = false;
+        if (!find_entry(r.host, names[i], &actual, &st, &have_st)) {
             if (!last || mode != DOS_RESOLVE_MAY_CREATE) return 0;
             r.host = join(r.host, names[i]);
             r.components.push_back(names[i]);
@@ -156,10 +160,9 @@ int dos_resolve(const char* dos_path, DosResolveMode mode, DosResolved* out) {
             break;
         }
         std::string next = join(r.host, actual);
-        struct stat st;
-        if (lstat(next.c_str(), &st) != 0) return 0;
-        if (S_ISLNK(st.st_mode) && !dos_inside_drive(drive, next)) return 0;
-        if (stat(next.c_str(), &st) != 0) return 0;
+        if (!have_st && lstat(next.c_str(), &st) != 0) return 0;
+        // Only a link needs a second look: where it leads, and what is there.
+        if (S_ISLNK(st.st_mode) && (!dos_inside_drive(drive, next) || stat(next.c_str(), &st) != 0)) return 0;
         r.is_directory = S_ISDIR(st.st_mode);
         if (!last && !r.is_directory) return 0;
         r.host = next;
