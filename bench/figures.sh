@@ -14,7 +14,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/unpacked"
 VTP_UNPACKED_OUT="$work/unpacked" "$build/bench/vtp_bench" \
-    --benchmark_filter='Symmetric|RenderStereogram256|CopyPictureBytes|DecodeOursMemory|DecodeGiflib|PeerOurs|PeerGiflib|LoadAnimation|SameBytes|ShowNextFrame|CopyFrameImage|Mixer|UnpackFloppy|UnpackJoined|Dither|BM_Reveal' \
+    --benchmark_filter='Symmetric|RenderStereogram256|CopyPictureBytes|DecodeOursMemory|DecodeGiflib|PeerOurs|PeerGiflib|LoadAnimation|SameBytes|ShowNextFrame|CopyFrameImage|Mixer|UnpackFloppy|UnpackJoined|Dither|SixteenColourGif|BM_Reveal' \
     --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_format=json >"$work/bench.json"
 zstd_speed() {  # decompression MB/s of zstd -3 on the files given
     zstd -b3 -i3 "$@" 2>&1 | tr '\r' '\n' | grep 'MB/s.*MB/s' | tail -1 | sed 's/.*, *\([0-9.]*\) MB\/s.*/\1/'
@@ -61,8 +61,10 @@ row("mixer, cubic, 8-channel module", f"{ours:.3f} ms/channel-s", f"libxmp splin
 uf, uj = (median[n]["bytes_per_second"] / 1e6 for n in ("BM_UnpackFloppyFiles", "BM_UnpackJoined"))
 row("installation unpacking, the floppies' 65 files", f"{uf:.0f} MB/s", f"zstd -3 {zstd_files} MB/s", f"{float(zstd_files) / uf:.2f}x slower" if zstd_files else "", "")
 row("installation unpacking, the same joined", f"{uj:.0f} MB/s", f"zstd -3 {zstd_joined} MB/s", f"{float(zstd_joined) / uj:.2f}x slower" if zstd_joined else "", "")
-d = c("BM_DitherPicture", "per_pixel") * 1e9
-row("16-colour conversion, 640x480", f"{d:.1f} ns/px", "", "", "")
+d1, dn = (c(f"BM_DitherPicture/threads:{n}/fresh:1/real_time", "per_pixel") * 1e9 for n in (1, 0))
+row("16-colour conversion, 640x480, fresh targets, wall", f"{dn:.1f} ns/px on the threads it chooses", f"one thread {d1:.1f} ns/px",
+    f"{d1 / dn:.1f}x faster", "")
+row("16-colour GIF writing, 640x480", f"{c('BM_WriteSixteenColourGif', 'per_pixel') * 1e9:.2f} ns/px", "", "", "")
 def real(name):  # wall seconds an iteration
     b = median[name]
     return b["real_time"] * {"ns": 1e-9, "us": 1e-6, "ms": 1e-3, "s": 1.0}[b["time_unit"]]
@@ -74,9 +76,10 @@ for size, target in (("640/446", "under 15 ms"), ("4096/4096", "under 1 s")):
     row(f"reveal, symmetric dome {size.replace('/', 'x')}, one core", f"{found * scale:.{1 if unit == 'ms' else 2}f} {unit}",
         f"range given {given * scale:.{1 if unit == 'ms' else 2}f} {unit}", f"{found / given:.2f}x", target + ", range found at most 1.3x")
 row("reveal, symmetric dome 4096x4096, every core", f"{real('BM_Reveal/4096/4096/0/0/real_time'):.2f} s", "", "", "under 2 s")
-m = re.search(r"([0-9.]+) ms CPU.*copy of the floppies ([0-9.]+) ms, ([0-9.]+)x", install)
+m = re.search(r"([0-9.]+) ms wall, ([0-9.]+) ms CPU.*floppies ([0-9.]+) ms wall, ([0-9.]+) ms CPU; ([0-9.]+)x wall", install)
 if m:
-    row("16-colour floppy installation", f"{m.group(1)} ms CPU", f"plain copy {m.group(2)} ms", f"{m.group(3)}x", "under 150 ms")
+    row("16-colour floppy installation", f"{m.group(1)} ms wall, {m.group(2)} ms CPU",
+        f"plain copy {m.group(3)} ms wall, {m.group(4)} ms CPU", f"{m.group(5)}x wall", "under 150 ms wall")
 for line in idle.splitlines():
     m = re.match(r"(.*?) +pointer at (.*?) +([0-9.]+)% of a core", line)
     if m:

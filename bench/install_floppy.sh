@@ -1,7 +1,8 @@
 #!/bin/sh
 # A 16-colour installation from the kit's six floppies, headless, into a fresh C: each run, and
-# beside it the floor: a plain copy of the same floppies. CPU time of the whole process (user
-# and system, from /usr/bin/time), medians of interleaved runs.
+# beside it the floor: a plain copy of the same floppies. Wall time (what the user waits for)
+# and CPU time of the whole process (user and system, from /usr/bin/time, every thread), medians
+# of interleaved runs.
 #   sh bench/install_floppy.sh [BUILD_DIR] [RUNS]
 set -eu
 build=$(cd "${1:-build}" && pwd)
@@ -16,30 +17,34 @@ script=$work/script.txt
     done
     printf 'wait 240000\nclick 320 240\nwait 500\n'
 } >"$script"
-cpu_ms() {  # the command's user + system time in ms
+times_ms() {  # the command's wall time and its user + system time, in ms: "wall,cpu"
+    start=$(date +%s%N)
     /usr/bin/time -f '%U %S' -o "$work/time" "$@" >/dev/null 2>&1 || true
-    tail -1 "$work/time" | awk '{ printf "%.1f\n", 1000 * ($1 + $2) }'
+    end=$(date +%s%N)
+    tail -1 "$work/time" | awk -v ns=$((end - start)) '{ printf "%.1f,%.1f\n", ns / 1e6, 1000 * ($1 + $2) }'
 }
 copy_ms() {  # twenty copies in one process tree, for a figure above the clock's 10 ms grain
     rm -rf "$work/copies" && mkdir -p "$work/copies"
-    total=$(cpu_ms sh -c 'for i in $(seq 20); do cp -r "$1" "$2/$i"; done' sh "$build/floppies" "$work/copies")
+    both=$(times_ms sh -c 'for i in $(seq 20); do cp -r "$1" "$2/$i"; done' sh "$build/floppies" "$work/copies")
     rm -rf "$work/copies"
-    awk -v t="$total" 'BEGIN { printf "%.2f\n", t / 20 }' 
+    echo "$both" | awk -F, '{ printf "%.2f,%.2f\n", $1 / 20, $2 / 20 }'
 }
 installs=""
 copies=""
 for i in $(seq "$runs"); do
     rm -rf "$work/C" "$work/copy" && mkdir -p "$work/C"
-    installs="$installs $(cpu_ms "$build/install" --headless --script="$script" --drive=C:"$work/C" \
+    installs="$installs $(times_ms "$build/install" --headless --script="$script" --drive=C:"$work/C" \
         --drive=D:"$build/disc" --drive=A:"$build/floppies/disc1" -f)"
     [ -f "$work/C/VANTA.3D/vantapol.cfg" ] || { echo "the installation did not finish" >&2; exit 1; }
     copies="$copies $(copy_ms)"
 done
 python3 - "$installs" "$copies" <<'PY'
 import statistics, sys
-a = [float(x) for x in sys.argv[1].split()]
-b = [float(x) for x in sys.argv[2].split()]
-ma, mb = statistics.median(a), statistics.median(b)
-print("16-colour floppy installation: %.0f ms CPU (median of %d), plain copy of the floppies %.1f ms, %.1fx"
-      % (ma, len(a), mb, ma / mb if mb else float("inf")))
+def medians(runs):
+    pairs = [tuple(float(v) for v in run.split(",")) for run in runs.split()]
+    return statistics.median(p[0] for p in pairs), statistics.median(p[1] for p in pairs), len(pairs)
+wall, cpu, n = medians(sys.argv[1])
+copy_wall, copy_cpu, _ = medians(sys.argv[2])
+print("16-colour floppy installation: %.0f ms wall, %.0f ms CPU (medians of %d); plain copy of the floppies"
+      " %.1f ms wall, %.1f ms CPU; %.1fx wall" % (wall, cpu, n, copy_wall, copy_cpu, wall / copy_wall if copy_wall else float("inf")))
 PY

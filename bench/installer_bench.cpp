@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "display/screen.h"
 #include "installer/dither_to_palette.h"
 #include "installer/packed_file.h"
+#include "pictures/gif_writer.h"
 #include "platform/dos.h"
 
 namespace {
@@ -140,24 +142,68 @@ void BM_UnpackJoined(benchmark::State& state) {
 }
 BENCHMARK(BM_UnpackJoined)->Unit(benchmark::kMillisecond);
 
-// The 16-colour conversion of a 256-colour picture, per pixel.
-void BM_DitherPicture(benchmark::State& state) {
-    std::mt19937 random(5);
+// The bench's 256-colour picture: bands with noise, on a palette of noise, and the 16 colours of
+// the installer's default palette.
+struct BenchPicture {
     Palette source{}, targets{};
-    for (auto& colour : source.rgb)
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(640 * 480);
+};
+
+BenchPicture bench_picture() {
+    BenchPicture p;
+    std::mt19937 random(5);
+    for (auto& colour : p.source.rgb)
         for (int& c : colour) c = int(random() % 256);
     for (int i = 0; i < 16; ++i)
-        for (int c = 0; c < 3; ++c) targets.rgb[i][c] = ((i >> c) & 1) * 170 + ((i >> 3) & 1) * 85;
-    std::vector<uint8_t> picture(640 * 480), work;
-    for (size_t i = 0; i < picture.size(); ++i) picture[i] = uint8_t(i / 640 + (random() % 24));  // bands with noise
+        for (int c = 0; c < 3; ++c) p.targets.rgb[i][c] = ((i >> c) & 1) * 170 + ((i >> 3) & 1) * 85;
+    for (size_t i = 0; i < p.pixels.size(); ++i) p.pixels[i] = uint8_t(i / 640 + (random() % 24));
+    return p;
+}
+
+// The 16-colour conversion of a 256-colour picture, per pixel, on the threads given (0: as
+// many as the conversion chooses); wall time, since the threads are what the user waits for.
+// With fresh targets, each picture has colours of its own, as the installer's pictures do.
+void BM_DitherPicture(benchmark::State& state) {
+    const int threads = int(state.range(0));
+    const bool fresh = state.range(1) != 0;
+    BenchPicture p = bench_picture();
+    const std::vector<uint8_t>& picture = p.pixels;
+    const Palette& source = p.source;
+    Palette& targets = p.targets;
+    std::vector<uint8_t> work;
+    int picture_number = 0;
     for (auto _ : state) {
         work = picture;
-        dither_to_palette(work.data(), 640, 480, source, targets, nullptr);
+        if (fresh) targets.rgb[15][0] = 200 + picture_number++ % 2;
+        dither_to_palette_on(work.data(), 640, 480, source, targets, nullptr, threads);
         benchmark::DoNotOptimize(work.data());
     }
     state.counters["per_pixel"] = benchmark::Counter(640.0 * 480.0, benchmark::Counter::kIsIterationInvariantRate |
                                                                          benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_DitherPicture)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DitherPicture)
+    ->ArgNames({"threads", "fresh"})
+    ->ArgsProduct({{1, 2, 4, 8, 0}, {0, 1}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+// The installer's next step: the 16-colour picture written as a GIF file.
+void BM_WriteSixteenColourGif(benchmark::State& state) {
+    BenchPicture p = bench_picture();
+    dither_to_palette_on(p.pixels.data(), 640, 480, p.source, p.targets, nullptr, 1);
+    char path[] = "/tmp/vtp-bench-gif16-XXXXXX";
+    int fd = mkstemp(path);
+    if (fd >= 0) close(fd);
+    std::unique_ptr<GifEncoder> encoder(new GifEncoder());
+    for (auto _ : state) {
+        DosFile* f = dos_open_host(path, "wb");
+        benchmark::DoNotOptimize(write_gif_file(encoder.get(), p.pixels.data(), p.targets, 640, 480, f));
+        dos_close(f);
+    }
+    std::remove(path);
+    state.counters["per_pixel"] = benchmark::Counter(640.0 * 480.0, benchmark::Counter::kIsIterationInvariantRate |
+                                                                         benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_WriteSixteenColourGif)->Unit(benchmark::kMillisecond);
 
 }  // namespace
