@@ -117,6 +117,13 @@ void row_matches(const uint8_t* c, const PackedRow& packed, int width, int p, ui
     else class_matches(c, width, p, bits, words);
 }
 
+// A run of matches at one period that chance hardly makes (as long as the weak threshold).
+struct BandRun {
+    uint16_t period, from, to;  // columns from .. to-1
+    uint16_t score;             // the matches in it
+    bool strong;
+};
+
 // One row's working storage. The match rows keep, for the rows a band of rows can reach, which
 // pixels equal the pixel each period to their left, as bits (bit x of a row of 64-bit words).
 struct RowWork {
@@ -136,6 +143,9 @@ struct RowWork {
     // column the longest through it and its period there.
     std::vector<uint8_t> slant_ending, slant_back[3];
     std::vector<uint16_t> slant_length, slant_period;
+    std::vector<BandRun> row_runs;   // a single row's
+    std::vector<BandRun> band_runs[2 * MAX_REACH + 2];  // the bands' runs by their top row, a ring
+    int band_top[2 * MAX_REACH + 2];                    // the top row each holds, -1 for none
     int slot_row[4 * MAX_REACH + 1];  // the picture row each slot holds, -1 for none
     int allocate(int w, int h, int n, int reach) {
         width = w;
@@ -164,6 +174,7 @@ struct RowWork {
         }
         for (int i = 0; i < slots; ++i) slot_row[i] = -1;
         for (int& r : path_row_of) r = -1;
+        for (int& r : band_top) r = -1;
         return 1;
     }
     // The match row of picture row y, made when first asked for. When the plan's colours fall
@@ -301,16 +312,14 @@ inline int bits_between(const uint64_t* bits, int from, int to) {
 // every row of the band), and the winners they make. Every column of a run counts the matches
 // in the whole run; runs shorter than the weak threshold never decide anything and are passed
 // over, so the work beyond the matches grows with the pixels that match, not with the periods.
-void find_runs_and_pick(const uint64_t* const* band, int band_rows, int min_period, const Thresholds& t,
-                        RowWork& work) {
+// The runs of a band are the same for each row that tries it (up to three): found once, kept
+// in the order they are taken, then taken for each row.
+void find_runs(const uint64_t* const* band, int band_rows, int min_period, const Thresholds& t, RowWork& work,
+               std::vector<BandRun>* runs) {
     const int w = work.width, words = work.words, side = t.bridge;
     uint64_t* m = work.joined.data();
     uint64_t* u = work.bridged.data();
-    uint16_t* score_left = work.score_left.data();
-    uint16_t* best_left = work.best_left.data();
-    uint16_t* score_right = work.score_right.data();
-    uint16_t* best_right = work.best_right.data();
-    const bool cross = work.cross;
+    runs->clear();
     for (int i = 0; i < work.periods; ++i) {
         const int p = min_period + i;
         const uint16_t period = static_cast<uint16_t>(p);
@@ -336,21 +345,38 @@ void find_runs_and_pick(const uint64_t* const* band, int band_rows, int min_peri
         for (int from = next_bit(starts, words, 0, true); from < w; from = next_bit(starts, words, from, true)) {
             const int to = std::min(next_bit(u, words, from, false), w);  // one past the run's end
             const int count = to - from < t.weak ? 0 : bits_between(m, from, to);  // no more matches than columns
-            if (count >= t.weak) {
-                const uint16_t score = static_cast<uint16_t>(std::min(count, 65535));
-                const bool strong = count >= t.strong;
-                for (int x = from; x < to; ++x) {
-                    if (strong) work.strong_lo[x] = std::min(work.strong_lo[x], period), work.strong_hi[x] = period;
-                    // Ties to the farther period (periods come shortest first).
-                    if (score > score_left[x] || (score == score_left[x] && !cross)) score_left[x] = score, best_left[x] = period;
-                    const int back = x - p;
-                    if (score > score_right[back] || (score == score_right[back] && !cross))
-                        score_right[back] = score, best_right[back] = period;
-                }
-            }
+            if (count >= t.weak)
+                runs->push_back(BandRun{period, static_cast<uint16_t>(from), static_cast<uint16_t>(to),
+                                        static_cast<uint16_t>(std::min(count, 65535)), count >= t.strong});
             from = to;
         }
     }
+}
+
+// The winners the runs make, in the order found.
+void take_runs(const std::vector<BandRun>& runs, RowWork& work) {
+    uint16_t* score_left = work.score_left.data();
+    uint16_t* best_left = work.best_left.data();
+    uint16_t* score_right = work.score_right.data();
+    uint16_t* best_right = work.best_right.data();
+    const bool cross = work.cross;
+    for (const BandRun& run : runs) {
+        const uint16_t period = run.period, score = run.score;
+        for (int x = run.from; x < run.to; ++x) {
+            if (run.strong) work.strong_lo[x] = std::min(work.strong_lo[x], period), work.strong_hi[x] = period;
+            // Ties to the farther period (periods come shortest first).
+            if (score > score_left[x] || (score == score_left[x] && !cross)) score_left[x] = score, best_left[x] = period;
+            const int back = x - period;
+            if (score > score_right[back] || (score == score_right[back] && !cross))
+                score_right[back] = score, best_right[back] = period;
+        }
+    }
+}
+
+void find_runs_and_pick(const uint64_t* const* band, int band_rows, int min_period, const Thresholds& t,
+                        RowWork& work) {
+    find_runs(band, band_rows, min_period, t, work, &work.row_runs);
+    take_runs(work.row_runs, work);
 }
 
 // Lines fewer rows high than a band: runs of the row alone, as long as chance hardly makes
@@ -1142,13 +1168,12 @@ int reveal_plan(const uint8_t* pixels, int width, int height, const Palette& pal
     return 1;
 }
 
-int reveal_rows(const RevealPlan& plan, const uint8_t* pixels, int from, int to, uint16_t* periods) {
+namespace {
+
+void search_rows(const RevealPlan& plan, const uint8_t* pixels, int from, int to, uint16_t* periods, RowWork& work) {
     const int width = plan.width, height = plan.height;
     const RevealOptions& options = plan.options;
     const Thresholds& t = plan.thresholds;
-    RowWork work;
-    if (!work.allocate(width, height, plan.candidates, t.reach)) return 0;
-    work.cross = options.cross > 0;
     const int span = std::min(2 * t.reach + 1, height);
     for (int y = std::max(0, from); y < std::min(to, height); ++y) {
         const uint8_t* row = pixels + static_cast<size_t>(y) * width;
@@ -1160,9 +1185,15 @@ int reveal_rows(const RevealPlan& plan, const uint8_t* pixels, int from, int to,
             top = std::max(0, std::min(top, height - span));
             if (top == last_top) continue;
             last_top = top;
-            const uint64_t* band[2 * MAX_REACH + 1];
-            for (int r = 0; r < span; ++r) band[r] = work.matches_of(pixels, plan, top + r);
-            find_runs_and_pick(band, span, options.min_period, t, work);
+            const int slot = top % (2 * MAX_REACH + 2);
+            if (work.band_top[slot] != top) {
+                const uint64_t* band[2 * MAX_REACH + 1];
+                for (int r = 0; r < span; ++r) band[r] = work.matches_of(pixels, plan, top + r);
+                work.band_top[slot] = -1;
+                find_runs(band, span, options.min_period, t, work, &work.band_runs[slot]);
+                work.band_top[slot] = top;
+            }
+            take_runs(work.band_runs[slot], work);
         }
         if (span > 1 && t.dots) take_thin_lines(work.matches_of(pixels, plan, y), options.min_period, t, work);
         const uint8_t* edge_rows[2 * MAX_REACH + 1] = {row};
@@ -1202,6 +1233,19 @@ int reveal_rows(const RevealPlan& plan, const uint8_t* pixels, int from, int to,
 #endif
         }
         std::copy(work.filtered.begin(), work.filtered.end(), periods + static_cast<size_t>(y) * width);
+    }
+}
+
+}  // namespace
+
+int reveal_rows(const RevealPlan& plan, const uint8_t* pixels, int from, int to, uint16_t* periods) {
+    RowWork work;
+    if (!work.allocate(plan.width, plan.height, plan.candidates, plan.thresholds.reach)) return 0;
+    work.cross = plan.options.cross > 0;
+    try {
+        search_rows(plan, pixels, from, to, periods, work);
+    } catch (const std::bad_alloc&) {
+        return 0;
     }
     return 1;
 }
