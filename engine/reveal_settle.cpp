@@ -38,7 +38,7 @@ const uint32_t NEVER = 1u << 30;
 struct RowSettler {
     std::vector<int> lo, hi, offset, end_choice, nearer_to;
     std::vector<uint16_t> column_lo, column_hi, window_lo, window_hi, result;
-    std::vector<uint32_t> vertical_cost, no_cost, farther_cost;
+    std::vector<uint32_t> vertical_cost, no_cost, farther_cost, farther_back;
     std::vector<uint32_t> cost;  // per period, the cheapest path to the column before, then to this one
     std::vector<uint16_t> from;  // per column and period: the period one column back, 0 at a run's start
     std::vector<uint8_t> classes, step_near;  // step_near: a step nearer within STRAY_REACH columns
@@ -124,7 +124,10 @@ bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
     farther_cost.resize(pmax + 1);
     for (int i = 0; i <= pmax; ++i) farther_cost[i] = FARTHER * static_cast<uint32_t>(std::min<int>(i, farther_cap));
     const uint32_t* farther_by = farther_cost.data();
-
+    // The same backwards (entry pmax - i: i levels), so that a wall-eyed column reads it forwards.
+    farther_back.assign(farther_cost.rbegin(), farther_cost.rend());
+    const uint32_t* farther_back = this->farther_back.data();
+    const uint32_t tie = cross ? 0 : 1;  // c <= least for wall-eyed pictures, c < least for cross-eyed
     uint32_t* __restrict costs = cost.data();
     const uint8_t* cls = classes.data();
     int plo = 0, phi = -1;  // the periods `cost` holds for the column before
@@ -132,6 +135,7 @@ bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
     int best_p = -1;
     for (int x = 0; x < w; ++x) {
         if (hi[x] < lo[x]) {
+            for (int p = plo; p <= phi; ++p) costs[p] = NEVER;
             plo = 0, phi = -1, best = NEVER, best_p = -1;
             continue;
         }
@@ -139,8 +143,7 @@ bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
         const uint32_t* by_above = above_p ? vertical_cost.data() + apart - above_p : no_cost.data();
         const uint32_t* by_below = below_p ? vertical_cost.data() + apart - below_p : no_cost.data();
         const int l = lo[x], u = hi[x];
-        const uint32_t* farther_at = cross ? farther_by - l : farther_by + u;
-        const int toward = cross ? 1 : -1;
+        const uint32_t* farther_at = cross ? farther_by - l : farther_back + pmax - u;
         uint16_t* __restrict back = from.data() + offset[x] - l;
         const bool any_before = best_p >= 0;
         const uint32_t jump = any_before ? best + CHANGE : 0;
@@ -150,7 +153,7 @@ bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
         int least_p = -1;
         for (int p = l; p <= u; ++p) {
             // With no column before (none held, so never staying), from none at no cost.
-            const uint32_t held = p >= plo && p <= phi ? costs[p] : NEVER;
+            const uint32_t held = costs[p];  // NEVER for the periods the column before had not
             const bool stay = held <= jump;
             uint32_t c = stay ? held : jump;
             const uint16_t f = stay ? static_cast<uint16_t>(p) : jump_from;  // 0: none
@@ -172,14 +175,16 @@ bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
                 }
                 c += add;
             }
-            c += by_above[p] + by_below[p] + farther_at[toward * p];
+            c += by_above[p] + by_below[p] + farther_at[p];
             costs[p] = c;  // only this period's own entry was read for it
             back[p] = f;
             // Ties to the farther period.
-            const bool le = c < least || (c == least && !cross);
+            const bool le = c < least + tie;
             least = le ? c : least;
             least_p = le ? p : least_p;
         }
+        for (int p = plo; p <= std::min(phi, l - 1); ++p) costs[p] = NEVER;
+        for (int p = std::max(plo, u + 1); p <= phi; ++p) costs[p] = NEVER;
         plo = l, phi = u, best = least, best_p = least_p;
         if (x + 1 == w || hi[x + 1] < lo[x + 1]) end_choice[x] = least_p;
     }
