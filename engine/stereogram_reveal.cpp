@@ -31,14 +31,13 @@ enum { MEDIAN_RADIUS = 2, EDGE_REACH = 6, MAX_REACH = 3, AMBIGUOUS_SPREAD = 2 };
 // Following the copies (follow_copies): rows beside the row, and what a path pays.
 enum { PATH_ROWS = 2, PATH_FARTHER = 15, PATH_MISMATCH = 8, PATH_DISAGREE = 1, PATH_CHANGE = 20, PATH_NEVER = 1 << 30 };
 
-// Bit x of bits (words of them): classes[x] == classes[x - p], for x from p on; the rest clear.
+// Bits from .. to-1 of bits (set into them): classes[x] == classes[x - p]; from >= p.
 // Compared eight pixels at a time.
-void class_matches(const uint8_t* c, int width, int p, uint64_t* bits, int words) {
-    std::fill(bits, bits + words, 0);
-    int x = p;
+void class_matches_between(const uint8_t* c, int from, int to, int p, uint64_t* bits) {
+    int x = from;
 #if defined(__SSE2__)
     // Sixteen at a time, one bit each straight from the compare.
-    for (; x + 16 <= width; x += 16) {
+    for (; x + 16 <= to; x += 16) {
         const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + x));
         const __m128i there = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + x - p));
         const uint64_t sixteen = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, there)));
@@ -46,7 +45,7 @@ void class_matches(const uint8_t* c, int width, int p, uint64_t* bits, int words
         if ((x & 63) > 48) bits[(x >> 6) + 1] |= sixteen >> (64 - (x & 63));
     }
 #endif
-    for (; x + 8 <= width; x += 8) {
+    for (; x + 8 <= to; x += 8) {
         uint64_t here, there;
         std::memcpy(&here, c + x, 8);
         std::memcpy(&there, c + x - p, 8);
@@ -58,8 +57,34 @@ void class_matches(const uint8_t* c, int width, int p, uint64_t* bits, int words
         bits[x >> 6] |= eight << (x & 63);
         if ((x & 63) > 56) bits[(x >> 6) + 1] |= eight >> (64 - (x & 63));
     }
-    for (; x < width; ++x)
+    for (; x < to; ++x)
         if (c[x] == c[x - p]) bits[x >> 6] |= uint64_t(1) << (x & 63);
+}
+
+// Bit x of bits (words of them): classes[x] == classes[x - p], for x from p on; the rest clear.
+void class_matches(const uint8_t* c, int width, int p, uint64_t* bits, int words) {
+    std::fill(bits, bits + words, 0);
+    int x = p;
+#if defined(__SSE2__)
+    // The words wholly from p on and within the width, each made in a register and stored once.
+    const int first = (p + 63) >> 6;
+    int k = first;
+    for (; 64 * k + 64 <= width; ++k) {
+        const uint8_t* here = c + 64 * k;
+        uint64_t word = 0;
+        for (int j = 0; j < 4; ++j) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(here + 16 * j));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(here + 16 * j - p));
+            word |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)))) << (16 * j);
+        }
+        bits[k] = word;
+    }
+    if (k > first) {
+        class_matches_between(c, p, std::min(64 * first, width), p, bits);
+        x = 64 * k;
+    }
+#endif
+    class_matches_between(c, x, width, p, bits);
 }
 
 // A row of at most four colour classes as two planes of bits (bit x of plane j: bit j of the
