@@ -27,7 +27,7 @@
 
 namespace {
 
-enum { MEDIAN_RADIUS = 2, EDGE_REACH = 6, MAX_REACH = 3, AMBIGUOUS_SPREAD = 2 };
+enum { MEDIAN_RADIUS = 2, EDGE_REACH = 6, MAX_REACH = 3, AMBIGUOUS_SPREAD = 2, NARROW_GAP = 8 };
 // Following the copies (follow_copies): rows beside the row, and what a path pays.
 enum { PATH_ROWS = 2, PATH_FARTHER = 15, PATH_MISMATCH = 8, PATH_DISAGREE = 1, PATH_CHANGE = 20, PATH_NEVER = 1 << 30 };
 
@@ -270,6 +270,7 @@ Thresholds thresholds_for(const double* share, long count, const uint8_t* same, 
     // A slanted run may take one of four ways each column: chance carries it on four times as often.
     const double band_chance = std::pow(one_row, 2 * std::min<int>(reach, PATH_ROWS) + 1);
     t.slant = std::min(std::max(run_for(1e-6, std::min(0.9, 4 * band_chance)), 6), 60);
+    t.slant_narrow = std::min(std::max(run_for(1e-6, std::min(0.9, 4 * std::pow(one_row, 3))), 6), 60);
     int used = 0;
     for (int a = 0; a < 256; ++a) used += share[a] > 0;
     t.dots = used <= REVEAL_DOT_COLOURS;
@@ -561,7 +562,8 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
     // Slanted runs are taken where they lie strictly between the surfaces on both sides of a
     // gap (by two: a side's own period there is the side carried on by chance). They are looked
     // for over each such gap and as far again as a run must be long on either side.
-    auto slant_gaps = [&](bool fill) {
+    // least: a run's length to count; margin: columns each side of a gap looked over; gaps narrower than `narrowest` passed over.
+    auto slant_gaps = [&](bool fill, const uint8_t* const* slant_rows, int slant_count, int least, int margin, int narrowest) {
         int window_from = -1, window_to = -1;
         for (int x = 0; x < w;) {
             if (chosen[x]) {
@@ -572,13 +574,13 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
             while (end < w && !chosen[end]) ++end;
             const int left = x > 0 ? chosen[x - 1] : 0, right = end < w ? chosen[end] : 0;
             const int lo = std::min(left, right), hi = std::max(left, right);
-            if (lo && hi - lo > 3) {
+            if (lo && hi - lo > 3 && end - x >= narrowest) {
                 if (fill) {
                     for (int k = x; k < end; ++k)
-                        if (work.slant_length[k] >= t.slant && work.slant_period[k] > lo + 1 && work.slant_period[k] < hi - 1)
+                        if (work.slant_length[k] >= least && work.slant_period[k] > lo + 1 && work.slant_period[k] < hi - 1)
                             chosen[k] = work.slant_period[k];
                 } else {
-                    const int a = std::max(0, x - t.slant), b = std::min(w, end + t.slant);
+                    const int a = std::max(0, x - margin), b = std::min(w, end + margin);
                     if (a > window_to) {
                         if (window_to > window_from) slanted_runs(slant_rows, slant_count, min_period, window_from, window_to, work);
                         window_from = a;
@@ -591,8 +593,17 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
         if (!fill && window_to > window_from) slanted_runs(slant_rows, slant_count, min_period, window_from, window_to, work);
     };
     if (slant_count) {
-        slant_gaps(false);
-        slant_gaps(true);
+        slant_gaps(false, slant_rows, slant_count, t.slant, t.slant, 1);
+        slant_gaps(true, slant_rows, slant_count, t.slant, t.slant, 1);
+        // Where a surface slopes down the rows as well, the band's rows often hold two periods:
+        // three of them hold one more often (the middle three, then the top and the bottom).
+        // Chance carries a run on over three rows so often that the sides of a narrow gap (a
+        // step) would reach into it: only gaps as wide as a slope leaves are looked at.
+        if (slant_count > 3)
+            for (int first : {slant_count / 2 - 1, 0, slant_count - 3}) {
+                slant_gaps(false, slant_rows + first, 3, t.slant_narrow, t.slant_narrow, NARROW_GAP);
+                slant_gaps(true, slant_rows + first, 3, t.slant_narrow, t.slant_narrow, NARROW_GAP);
+            }
     }
     // Shorter runs are taken where they continue, within one period, a surface already found
     // beside them, and lie between the surfaces on both sides of the gap: the narrow rings of a

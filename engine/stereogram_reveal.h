@@ -51,6 +51,7 @@ struct RevealThresholds {
     int reach;         // rows above and below that must match as well (pictures of few colours)
     int row_strong, row_weak, row_bridge;  // the same for one row alone (lines too thin for the rows beside)
     int slant;  // columns of a slanted run (its period one more or less each column) chance hardly makes
+    int slant_narrow;  // the same over three rows
     bool dots = false;  // a picture of at most REVEAL_DOT_COLOURS colours, whose thin lines are looked for
 };
 struct RevealPlan {
