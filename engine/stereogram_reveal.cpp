@@ -1134,12 +1134,14 @@ int find_range(const uint8_t* pixels, int width, int height, const uint8_t* same
     if (lowest < 2 || highest < lowest) return 0;
     if (!scan_repeats(pixels, width, height, colour_class, share, same, lowest, highest, range)) return 0;
     if (min_found || max_found) {
-        // The range once used, widened to what the picture shows, with a margin on the near
-        // side for the smallest surfaces the sampled rows missed.
+        // What the picture shows (the range once used when it shows nothing), with a margin on
+        // the near side. A wall-eyed picture's near side reaches at least half way from the far
+        // plane to the eyes' midline (half its repeat): small surfaces the sampled rows missed
+        // lie there (makers seldom go nearer).
         int lo = REVEAL_MIN_PERIOD, hi = REVEAL_MAX_PERIOD;
         const bool cross = options.cross < 0 ? border_says_cross(*range) : options.cross > 0;
         if (range->shortest) {
-            lo = cross ? range->shortest : std::min(lo, range->shortest - RANGE_MARGIN);
+            lo = cross ? range->shortest : std::min(range->shortest - RANGE_MARGIN, range->longest / 2);
             hi = cross ? range->longest + RANGE_MARGIN : range->longest;
         }
         if (min_found) searched->min_period = std::max(lowest, std::min(lo, max_found ? hi : options.max_period));
