@@ -96,21 +96,34 @@ struct PackedRow {
 
 void pack_classes(const uint8_t* c, int width, int words, PackedRow* packed) {
     packed->planes = 0;
-    int seen[4], n = 0;
-    for (int x = 0; x < width; ++x) {
-        int i = 0;
-        while (i < n && seen[i] != c[x]) ++i;
-        if (i == n) {
+    uint8_t place[256];
+    std::memset(place, 0xFF, sizeof place);
+    int seen[4] = {-1, -1, -1, -1}, n = 0;
+    for (int x = 0; x < width; ++x)
+        if (place[c[x]] == 0xFF) {
             if (n == 4) return;
+            place[c[x]] = static_cast<uint8_t>(n);
             seen[n++] = c[x];
         }
-    }
-    uint8_t place[256] = {};
-    for (int i = 0; i < n; ++i) place[seen[i]] = static_cast<uint8_t>(i);
     std::fill(packed->bits.begin(), packed->bits.end(), 0);
     uint64_t* low = packed->bits.data();
     uint64_t* high = low + words;
-    for (int x = 0; x < width; ++x) {
+    int x = 0;
+#if defined(__SSE2__)
+    // Sixteen at a time: a pixel's bit j is set where it is one of the classes whose place has bit j.
+    const __m128i one = _mm_set1_epi8(static_cast<char>(seen[1])), two = _mm_set1_epi8(static_cast<char>(seen[2])),
+                  three = _mm_set1_epi8(static_cast<char>(seen[3]));
+    for (; x + 16 <= width; x += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + x));
+        const __m128i is3 = n > 3 ? _mm_cmpeq_epi8(v, three) : _mm_setzero_si128();
+        const __m128i is1 = n > 1 ? _mm_cmpeq_epi8(v, one) : _mm_setzero_si128();
+        const __m128i is2 = n > 2 ? _mm_cmpeq_epi8(v, two) : _mm_setzero_si128();
+        // x is a multiple of 16: the sixteen bits lie in one word.
+        low[x >> 6] |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(is1, is3)))) << (x & 63);
+        high[x >> 6] |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(is2, is3)))) << (x & 63);
+    }
+#endif
+    for (; x < width; ++x) {
         const uint64_t i = place[c[x]];
         low[x >> 6] |= (i & 1) << (x & 63);
         high[x >> 6] |= (i >> 1) << (x & 63);
