@@ -182,6 +182,7 @@ struct RowWork {
     std::vector<uint8_t> slant_ending, slant_back[3];
     std::vector<uint16_t> slant_length, slant_period;
     std::vector<BandRun> row_runs;   // a single row's
+    std::vector<uint16_t> band_winners[6], line_lo;  // take_thin_lines': what the bands made
     std::vector<BandRun> band_runs[2 * MAX_REACH + 2];  // the bands' runs by their top row, a ring
     int band_top[2 * MAX_REACH + 2];                    // the top row each holds, -1 for none
     int slot_row[4 * MAX_REACH + 1];  // the picture row each slot holds, -1 for none
@@ -312,6 +313,13 @@ inline uint64_t ahead(const uint64_t* bits, int words, int k, int d) {
     return r ? low >> r | high << (64 - r) : low;
 }
 
+// Bit x of the result: bit x - d of bits (d >= 0, any size), zero before the start.
+inline uint64_t behind(const uint64_t* bits, int words, int k, int d) {
+    const int q = k - (d >> 6), r = d & 63;
+    const uint64_t high = q >= 0 && q < words ? bits[q] : 0, low = q - 1 >= 0 && q - 1 < words ? bits[q - 1] : 0;
+    return r ? high << r | low >> (64 - r) : high;
+}
+
 // Bit x of out: bits x .. x + length - 1 of bits all set (length >= 1); next: scratch, as long.
 inline void run_starts(const uint64_t* bits, int words, int length, uint64_t* out, uint64_t* next) {
     std::copy(bits, bits + words, out);
@@ -369,13 +377,22 @@ void find_runs(const uint64_t* const* band, int band_rows, int min_period, const
         // A single column that copies nothing, with `side` matches in a row on each side, does
         // not break the run: the strip leaves such strays one repeat after each change of
         // depth, while chance matches seldom come `side` in a row.
-        for (int k = 0; k < words; ++k) {
-            uint64_t left = ~uint64_t(0), right = ~uint64_t(0);
-            for (int d = 1; d <= side; ++d) {
-                left &= shifted(m, words, k, d);
-                right &= shifted(m, words, k, -d);
+        if (side <= 3) {
+            for (int k = 0; k < words; ++k) {
+                uint64_t left = ~uint64_t(0), right = ~uint64_t(0);
+                for (int d = 1; d <= side; ++d) {
+                    left &= shifted(m, words, k, d);
+                    right &= shifted(m, words, k, -d);
+                }
+                u[k] = m[k] | (~m[k] & left & right);
             }
-            u[k] = m[k] | (~m[k] & left & right);
+        } else {
+            // The same from where `side` matches in a row start: bit x + 1 for the columns
+            // x + 1 .. x + side, bit x - side for x - side .. x - 1.
+            run_starts(m, words, side, work.starts.data(), work.starts_next.data());
+            const uint64_t* after = work.starts.data();
+            for (int k = 0; k < words; ++k)
+                u[k] = m[k] | (~m[k] & behind(after, words, k, side) & ahead(after, words, k, 1));
         }
         // Where runs as long as the weak threshold start (bit x: columns x .. x + weak - 1 all
         // in the run), so that the many short runs of a picture of few colours are not visited.
@@ -424,8 +441,8 @@ void take_thin_lines(const uint64_t* row, int min_period, const Thresholds& t, R
     const int w = work.width;
     std::vector<uint16_t>* keep[] = {&work.score_left, &work.score_right, &work.best_left, &work.best_right,
                                      &work.strong_lo, &work.strong_hi};
-    std::vector<uint16_t> band[6];
-    for (int i = 0; i < 6; ++i) band[i] = *keep[i];
+    std::vector<uint16_t>* band = work.band_winners;  // the bands' winners, as they were
+    for (int i = 0; i < 6; ++i) band[i].assign(keep[i]->begin(), keep[i]->end());
     clear_winners(work);
     Thresholds one = t;
     one.strong = t.row_strong, one.weak = t.row_weak, one.bridge = t.row_bridge;
@@ -442,7 +459,8 @@ void take_thin_lines(const uint64_t* row, int min_period, const Thresholds& t, R
             }
         }
     };
-    std::vector<uint16_t> lo = work.strong_lo, hi = work.strong_hi;
+    std::vector<uint16_t>& lo = work.line_lo;
+    lo.assign(work.strong_lo.begin(), work.strong_lo.end());
     merge(work.score_left, work.best_left, band[0], band[2], true);
     merge(work.score_right, work.best_right, band[1], band[3], false);
     for (int x = 0; x < w; ++x)
