@@ -82,25 +82,36 @@ bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
     window_lo.assign(column_lo.begin(), column_lo.end());
     window_hi.assign(column_hi.begin(), column_hi.end());
     int span = 1;
-    for (; 2 * span <= 2 * REACH + 1; span *= 2)
-        for (int x = 0; x + span < w; ++x) {
-            window_lo[x] = std::min(window_lo[x], window_lo[x + span]);
-            window_hi[x] = std::max(window_hi[x], window_hi[x + span]);
+    {
+        uint16_t* __restrict wlo = window_lo.data();
+        uint16_t* __restrict whi = window_hi.data();
+        for (; 2 * span <= 2 * REACH + 1; span *= 2) {
+            for (int x = 0; x + span < w; ++x) wlo[x] = std::min(wlo[x], wlo[x + span]);
+            for (int x = 0; x + span < w; ++x) whi[x] = std::max(whi[x], whi[x + span]);
         }
-    for (int x = 0; x < w; ++x) {
-        // window_[k] now covers columns k .. k + span - 1 (cut at the row's end): two overlapping
-        // spans cover the window.
-        const int first = std::max(0, x - REACH), last = std::min(w - 1, x + REACH);
-        const int second = std::max(first, last - span + 1);
-        const int a = std::min(window_lo[first], window_lo[second]);
-        const int b = std::max(window_hi[first], window_hi[second]);
-        lo[x] = std::max(pmin, a - 1);
-        hi[x] = b ? std::min(pmax, b + 1) : -1;
-        // The periods of the column itself and above and below it.
-        const int near_end = column_lo[x], far_end = column_hi[x];
-        if (far_end) lo[x] = std::max(lo[x], near_end - SPAN), hi[x] = std::min(hi[x], far_end + SPAN);
-        offset[x + 1] = offset[x] + std::max(0, hi[x] - lo[x] + 1);
     }
+    {
+        int* __restrict l = lo.data();
+        int* __restrict u = hi.data();
+        const uint16_t* __restrict wlo = window_lo.data();
+        const uint16_t* __restrict whi = window_hi.data();
+        const uint16_t* __restrict clo = column_lo.data();
+        const uint16_t* __restrict chi = column_hi.data();
+        for (int x = 0; x < w; ++x) {
+            // window_[k] now covers columns k .. k + span - 1 (cut at the row's end): two overlapping
+            // spans cover the window.
+            const int first = std::max(0, x - REACH), last = std::min(w - 1, x + REACH);
+            const int second = std::max(first, last - span + 1);
+            const int a = std::min(wlo[first], wlo[second]);
+            const int b = std::max(whi[first], whi[second]);
+            // The periods of the column itself and above and below it.
+            const int near_end = clo[x], far_end = chi[x];
+            const int lx = std::max(pmin, a - 1), hx = b ? std::min(pmax, b + 1) : -1;
+            l[x] = far_end ? std::max(lx, near_end - SPAN) : lx;
+            u[x] = far_end ? std::min(hx, far_end + SPAN) : hx;
+        }
+    }
+    for (int x = 0; x < w; ++x) offset[x + 1] = offset[x] + std::max(0, hi[x] - lo[x] + 1);
     from.resize(offset[w]);
     end_choice.assign(w, -1);
     cost.assign(pmax + 1, NEVER);
