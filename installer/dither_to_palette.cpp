@@ -15,6 +15,8 @@
 #define VTP_DITHER_THREADS 0
 #else
 #define VTP_DITHER_THREADS 1
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #endif
 
@@ -301,7 +303,44 @@ void take_rows(Wavefront& w, bool reports) {
     }
 }
 
+// Helper threads kept from one conversion to the next (waking them costs far less than starting
+// them), used by one conversion at a time; never given back, as they outlive main.
+struct Helpers {
+    std::mutex busy;  // held by the conversion using them
+    std::mutex m;     // guards what follows
+    std::condition_variable wake, finished;
+    Wavefront* job = nullptr;
+    unsigned round = 0;  // one more for each job
+    int wanted = 0;      // helpers the job takes, the first ones
+    int made = 0;
+    int running = 0;  // helpers still in the job
+};
+
+Helpers& helpers() {
+    static Helpers* h = new Helpers();
+    return *h;
+}
+
+void helper_loop(Helpers* h, int index) {
+    unsigned seen = 0;
+    std::unique_lock<std::mutex> l(h->m);
+    for (;;) {
+        h->wake.wait(l, [&] { return h->round != seen; });
+        seen = h->round;
+        if (index >= h->wanted) continue;
+        Wavefront* w = h->job;
+        l.unlock();
+        take_rows(*w, false);
+        l.lock();
+        if (--h->running == 0) h->finished.notify_one();
+    }
+}
+
+// 0 when the helpers are busy with another conversion (or cannot be had).
 int dither_threads(const Conversion& k, int threads, void (*progress)(int percent)) {
+    Helpers& h = helpers();
+    std::unique_lock<std::mutex> busy(h.busy, std::try_to_lock);
+    if (!busy) return 0;
     std::unique_ptr<Wavefront> w(new (std::nothrow) Wavefront());
     if (!w) return 0;
     w->k = k;
@@ -310,17 +349,26 @@ int dither_threads(const Conversion& k, int threads, void (*progress)(int percen
     w->fill = !k.cells->complete;
     w->published = std::vector<Published>(size_t(threads));
     w->errors.resize(size_t(threads + 1));  // zeros: what row 0 takes from above
-    std::vector<std::thread> helpers;
-    helpers.reserve(size_t(threads - 1));
-    for (int i = 1; i < threads; ++i) {
-        try {
-            helpers.emplace_back(take_rows, std::ref(*w), false);
-        } catch (...) {
-            break;  // a thread that cannot start leaves its rows to the others
+    {
+        std::lock_guard<std::mutex> l(h.m);
+        for (; h.made < threads - 1; ++h.made) {
+            try {
+                std::thread(helper_loop, &h, h.made).detach();
+            } catch (...) {
+                break;  // a thread that cannot start leaves its rows to the others
+            }
         }
+        h.job = w.get();
+        h.wanted = h.running = std::min(threads - 1, h.made);
+        ++h.round;
     }
+    h.wake.notify_all();
     take_rows(*w, true);
-    for (std::thread& t : helpers) t.join();
+    {
+        std::unique_lock<std::mutex> l(h.m);
+        h.finished.wait(l, [&] { return h.running == 0; });
+        h.job = nullptr;
+    }
     k.cells->complete = true;
     w->report_taken();
     return 1;
