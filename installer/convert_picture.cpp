@@ -13,6 +13,11 @@
 #include "pictures/gif_writer.h"
 #include "platform/dos.h"
 
+#if VTP_DITHER_THREADS
+#include <atomic>
+#include <thread>
+#endif
+
 namespace {
 
 enum { RASTER_WIDTH = 640, RASTER_HEIGHT = 480 };
@@ -53,6 +58,34 @@ uint8_t* read_whole(const char* path, size_t* size) {
     return data;
 }
 
+// The conversion with the GIF encoded on a thread of its own as the rows come, into memory
+// (the file is the calling thread's), and the results of both. 0 when no thread could be had,
+// and nothing was done.
+int encode_while_converting(GifEncoder* encoder, uint8_t* raster, const Palette& source, const Palette& written,
+                            int width, int height, int* dithered, int* encoded) {
+#if VTP_DITHER_THREADS
+    std::atomic<int> rows_done{0};
+    encoder->to_memory = true;
+    encoder->rows_ready = &rows_done;
+    encoder->below_16 = true;
+    std::thread encoding;
+    try {
+        encoding = std::thread([=] { *encoded = write_gif_file(encoder, raster, written, width, height, nullptr); });
+    } catch (...) {
+        encoder->to_memory = false;
+        encoder->rows_ready = nullptr;
+        return 0;
+    }
+    *dithered = dither_to_palette_on(raster, width, height, source, g_palette, show_file_progress, 0, &rows_done);
+    if (!*dithered) rows_done.store(height, std::memory_order_release);  // the encoder finishes on what is there
+    encoding.join();
+    return 1;
+#else
+    (void)encoder, (void)raster, (void)source, (void)written, (void)width, (void)height, (void)dithered, (void)encoded;
+    return 0;
+#endif
+}
+
 }  // namespace
 
 int convert_picture(const char* picture_path, const char* pal_path) {
@@ -85,22 +118,41 @@ int convert_picture(const char* picture_path, const char* pal_path) {
         for (int c = 0; c < 3; ++c) source.rgb[i][c] = d->colour_table[i][c];
 
     show_message("Converting '%s'...", picture_path);
-    if (!dither_to_palette(raster, width, height, source, g_palette, show_file_progress)) {
-        std::free(raster);
-        return 0;
-    }
-
-    show_message("Storing '%s'...", picture_path);
     Palette written = g_palette;
     for (int i = 16; i < 256; ++i) written.rgb[i][0] = written.rgb[i][1] = written.rgb[i][2] = 0;
     GifEncoder* encoder = new (std::nothrow) GifEncoder();
-    DosFile* out = encoder ? dos_open(picture_path, "wb") : nullptr;
-    int ok = 0;
-    if (out) {
-        encoder->progress = show_file_progress;
-        // A picture that cannot be written whole fails its entry instead of passing as installed.
-        ok = write_gif_file(encoder, raster, written, width, height, out);
-        if (dos_close(out) != 0) ok = 0;
+    int ok = 0, dithered = 0, encoded = 0;
+    if (encoder && encode_while_converting(encoder, raster, source, written, width, height, &dithered, &encoded)) {
+        if (!dithered) {
+            std::free(encoder->memory);
+            delete encoder;
+            std::free(raster);
+            return 0;
+        }
+        show_message("Storing '%s'...", picture_path);
+        DosFile* out = dos_open(picture_path, "wb");
+        if (out) {
+            // The progress the encoder gives as it writes, given as the bytes go out.
+            for (int row = 0; row < height; ++row)
+                if (row % 10 == 0 || row == height - 1) show_file_progress(row * 100 / height);
+            ok = encoded && dos_write(encoder->memory, 1, encoder->memory_size, out) == encoder->memory_size;
+            if (dos_close(out) != 0) ok = 0;
+        }
+        std::free(encoder->memory);
+    } else {
+        if (!dither_to_palette(raster, width, height, source, g_palette, show_file_progress)) {
+            delete encoder;
+            std::free(raster);
+            return 0;
+        }
+        show_message("Storing '%s'...", picture_path);
+        DosFile* out = encoder ? dos_open(picture_path, "wb") : nullptr;
+        if (out) {
+            encoder->progress = show_file_progress;
+            // A picture that cannot be written whole fails its entry instead of passing as installed.
+            ok = write_gif_file(encoder, raster, written, width, height, out);
+            if (dos_close(out) != 0) ok = 0;
+        }
     }
     delete encoder;
     std::free(raster);

@@ -10,11 +10,7 @@
 
 #include "display/screen.h"
 
-// The web build has threads only when emcc is asked for them.
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-#define VTP_DITHER_THREADS 0
-#else
-#define VTP_DITHER_THREADS 1
+#if VTP_DITHER_THREADS
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -152,7 +148,17 @@ struct Conversion {
     const Palette* source;
     const Palette* targets;
     NearestCells* cells;
+    std::atomic<int>* rows_done;
 };
+
+// Rows finish in order, each after the one above; a thread that finished a row may tell of it
+// after the thread of the next row did.
+void tell_rows_done(const Conversion& k, int rows) {
+    if (!k.rows_done) return;
+    int seen = k.rows_done->load(std::memory_order_relaxed);
+    while (seen < rows && !k.rows_done->compare_exchange_weak(seen, rows, std::memory_order_release, std::memory_order_relaxed)) {
+    }
+}
 
 // One row, taking what the row above left in `above` and leaving this row's share in `below`
 // (every entry of the row's width is written). The gate hands out the pixels in stretches:
@@ -212,6 +218,7 @@ void dither_one_thread(const Conversion& k, void (*progress)(int percent)) {
     for (int y = 0; y < k.height; ++y) {
         report_row(y, k.height, progress);
         dither_row(k, y, rows[y & 1], rows[(y + 1) & 1], gate);
+        tell_rows_done(k, y + 1);
     }
 }
 
@@ -300,6 +307,7 @@ void take_rows(Wavefront& w, bool reports) {
         if (y >= w.k.height) return;
         StretchGate gate{w, y, reports};
         dither_row(w.k, y, w.errors_of(y), w.errors_of(y + 1), gate);
+        tell_rows_done(w.k, y + 1);
     }
 }
 
@@ -390,11 +398,11 @@ int dither_threads_for(int width, int height) {
 }  // namespace
 
 int dither_to_palette_on(uint8_t* raster, int width, int height, const Palette& source, const Palette& targets,
-                         void (*progress)(int percent), int threads) {
+                         void (*progress)(int percent), int threads, std::atomic<int>* rows_done) {
     // The error rows hold 640 entries; a wider picture has no place in them.
     if (!raster || width < 1 || width > DITHER_MAX_WIDTH || height < 1) return 0;
     if (threads < 1) threads = dither_threads_for(width, height);
-    const Conversion k{raster, width, height, &source, &targets, &cells_for(targets)};
+    const Conversion k{raster, width, height, &source, &targets, &cells_for(targets), rows_done};
 #if VTP_DITHER_THREADS
     threads = std::min({threads, int(MAX_ASKED), height});
     if (threads > 1 && dither_threads(k, threads, progress)) return 1;

@@ -1,14 +1,37 @@
 // The GIF encoder: header, colour table, one image of LZW codes in sub-blocks, trailer.
 #include "pictures/gif_writer.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "display/screen.h"
 #include "platform/dos.h"
 #include "core/run_log.h"
 
 static void write_bytes(GifEncoder* e, const void* bytes, size_t count) {
-    if (dos_write(bytes, 1, count, e->file) < count) e->write_failed = true;
+    if (!e->to_memory) {
+        if (dos_write(bytes, 1, count, e->file) < count) e->write_failed = true;
+        return;
+    }
+    if (e->memory_room - e->memory_size < count) {
+        const size_t room = std::max(e->memory_size + count, 2 * e->memory_room + 65536);
+        uint8_t* grown = static_cast<uint8_t*>(std::realloc(e->memory, room));
+        if (!grown) {
+            e->write_failed = true;
+            return;
+        }
+        e->memory = grown;
+        e->memory_room = room;
+    }
+    std::memcpy(e->memory + e->memory_size, bytes, count);
+    e->memory_size += count;
+}
+
+static void wait_for_row(const GifEncoder* e, int row) {
+    if (!e->rows_ready) return;
+    while (e->rows_ready->load(std::memory_order_acquire) <= row) std::this_thread::yield();
 }
 
 static void start_table(GifEncoder* e) {
@@ -86,11 +109,12 @@ static void encode_image(GifEncoder* e) {
     if (count > 0) {
         unsigned code_size = unsigned(e->code_size);
         unsigned next = unsigned(e->next_code);
+        wait_for_row(e, 0);
         unsigned prefix = e->pixels[0];
         // A string not in the table: its prefix goes out, the string gets the next code, and
         // at each power of two the codes widen, or at 4096 the table starts again.
         // The table's strings are the same either way, so the codes are too.
-        const bool dense = sixteen_colours(e->pixels, count);
+        const bool dense = e->below_16 || (!e->rows_ready && sixteen_colours(e->pixels, count));
         if (dense) std::memset(e->child16, 0, sizeof e->child16);
         auto new_string = [&](auto enter) {
             put(prefix, code_size);
@@ -114,12 +138,13 @@ static void encode_image(GifEncoder* e) {
             }
         };
         for (int row = 0; dense && row < e->height; ++row) {
+            wait_for_row(e, row);
             if (e->progress && (row % 10 == 0 || row == e->height - 1)) e->progress(row * 100 / e->height);
             const uint8_t* q = e->pixels + long(row) * e->width;
             const uint8_t* const row_end = q + e->width;
             if (row == 0) ++q;
             for (; q < row_end; ++q) {
-                const unsigned pixel = *q;
+                const unsigned pixel = *q & 15u;  // below 16 as the caller said; never past the table
                 const unsigned code = e->child16[prefix][pixel];
                 if (code) {
                     prefix = code;
@@ -130,6 +155,7 @@ static void encode_image(GifEncoder* e) {
             }
         }
         for (int row = 0; !dense && row < e->height; ++row) {
+            wait_for_row(e, row);
             if (e->progress && (row % 10 == 0 || row == e->height - 1)) e->progress(row * 100 / e->height);
             const uint8_t* q = e->pixels + long(row) * e->width;
             const uint8_t* const row_end = q + e->width;

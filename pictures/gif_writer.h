@@ -1,5 +1,7 @@
 // The GIF encoder: an 8-bit picture in memory written as a GIF87a file with one LZW image.
 #pragma once
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 struct DosFile;
@@ -31,6 +33,15 @@ struct GifEncoder {
     // string `code` followed by `pixel`, or 0. Only the rows of codes made are cleared.
     uint16_t child16[4096][16] = {};
     void (*progress)(int percent) = nullptr;  // the caller's progress bar, 0..100
+    // With to_memory the bytes are gathered in memory (malloc'd; the caller frees it) instead
+    // of written to the file, for a thread that may not use the file.
+    bool to_memory = false;
+    uint8_t* memory = nullptr;
+    size_t memory_size = 0, memory_room = 0;
+    // When given, row r is read only once rows_ready holds more than r: the rows may still be
+    // being made by other threads.
+    const std::atomic<int>* rows_ready = nullptr;
+    bool below_16 = false;  // the caller knows every pixel is below 16 (else it is looked at, when it may be)
 };
 
 // Logs, creates the file and writes it; a file that cannot be created is only logged.

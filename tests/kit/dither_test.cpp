@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <string>
 #include <thread>
 #include <utility>
@@ -125,6 +126,43 @@ TEST(DitherToPalette, NoisyPicturesAsTheRuleGivesThemOnAnyThreads) {
                 EXPECT_EQ(got, want);
             }
         }
+}
+
+// The rows said to be done are done: a thread reading them as they come sees the final bytes.
+TEST(DitherToPalette, RowsSaidDoneAreFinal) {
+    uint32_t state = 99;
+    auto next = [&] { return (state = state * 1103515245u + 12345u) >> 16 & 255; };
+    Palette source{}, targets{};
+    for (int i = 0; i < 256; ++i)
+        for (int c = 0; c < 3; ++c) source.rgb[i][c] = int(next());
+    for (int i = 0; i < 16; ++i)
+        for (int c = 0; c < 3; ++c) targets.rgb[i][c] = int(next());
+    const int width = 640, height = 300;
+    std::vector<uint8_t> raster(size_t(width) * height);
+    for (uint8_t& v : raster) v = uint8_t(next());
+    const std::vector<uint8_t> want = reference_dither(raster, width, height, source, targets);
+    for (int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        std::vector<uint8_t> got = raster;
+        std::atomic<int> rows_done{0};
+        int wrong_rows = 0, last_seen = 0;
+        std::thread reader([&] {
+            for (int checked = 0; checked < height;) {
+                const int done = rows_done.load(std::memory_order_acquire);
+                if (done < last_seen) ++wrong_rows;  // never goes back
+                last_seen = done;
+                for (; checked < done; ++checked)
+                    if (!std::equal(want.begin() + long(checked) * width, want.begin() + long(checked + 1) * width,
+                                    got.begin() + long(checked) * width))
+                        ++wrong_rows;
+                std::this_thread::yield();
+            }
+        });
+        ASSERT_EQ(dither_to_palette_on(got.data(), width, height, source, targets, nullptr, threads, &rows_done), 1);
+        reader.join();
+        EXPECT_EQ(rows_done.load(), height);
+        EXPECT_EQ(wrong_rows, 0);
+    }
 }
 
 TEST(DitherToPalette, ProgressEveryTenthRowAndTheLast) {

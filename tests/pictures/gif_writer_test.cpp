@@ -3,7 +3,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <atomic>
+#include <cstdlib>
 #include <map>
+#include <memory>
+#include <thread>
 
 #include "display/screen.h"
 #include "gif_fixtures.h"
@@ -225,6 +229,34 @@ TEST(GifWriter, CodesAreThePlainRulesForAnyNumberOfColours) {
         EXPECT_GE(std::count(codes.begin(), codes.end(), 256u), 3);
         EXPECT_EQ(codes, plain_lzw_codes(pixels));
         EXPECT_EQ(decode_memory(gif).pixels, pixels);
+    }
+}
+
+// Into memory, reading each row only once it is said to be ready (here by another thread, a row
+// at a time), with the pixels said to be below 16 or not: the same bytes as the file.
+TEST(GifWriter, MemoryAndRowsAsTheyComeGiveTheFilesBytes) {
+    const int w = 300, h = 120;
+    Bytes pixels = pattern_pixels(w, h, 16, 3);
+    const Bytes file = encode(pixels, w, h);
+    for (bool below_16 : {true, false}) {
+        SCOPED_TRACE(below_16);
+        Bytes picture(pixels.size(), 200);  // what the rows hold before they are made
+        std::atomic<int> rows{0};
+        std::unique_ptr<GifEncoder> encoder(new GifEncoder());
+        encoder->to_memory = true;
+        encoder->rows_ready = &rows;
+        encoder->below_16 = below_16;
+        std::thread maker([&] {
+            for (int row = 0; row < h; ++row) {
+                std::copy(pixels.begin() + long(row) * w, pixels.begin() + long(row + 1) * w, picture.begin() + long(row) * w);
+                rows.store(row + 1, std::memory_order_release);
+                if (row % 8 == 0) std::this_thread::yield();
+            }
+        });
+        EXPECT_EQ(write_gif_file(encoder.get(), picture.data(), test_palette(), w, h, nullptr), 1);
+        maker.join();
+        EXPECT_EQ(Bytes(encoder->memory, encoder->memory + encoder->memory_size), file);
+        std::free(encoder->memory);
     }
 }
 
