@@ -34,13 +34,16 @@ enum {
     SPIKE = 2
 };
 const uint32_t NEVER = 1u << 30;
+const uint32_t FROM_NONE = ~0u;
 
 struct RowSettler {
     std::vector<int> lo, hi, offset, end_choice, nearer_to;
     std::vector<uint16_t> column_lo, column_hi, window_lo, window_hi, result;
     std::vector<uint32_t> vertical_cost, no_cost, farther_cost, farther_back;
     std::vector<uint32_t> cost;  // per period, the cheapest path to the column before, then to this one
-    std::vector<uint16_t> from;  // per column and period: the period one column back, 0 at a run's start
+    // Per column and period: where in `from` the path's entry one column back is, FROM_NONE at a
+    // run's start (an index rather than a period: the way back reads one entry after another).
+    std::vector<uint32_t> from;
     std::vector<uint8_t> classes, step_near;  // step_near: a step nearer within STRAY_REACH columns
     bool settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* periods, int y);  // whether the row changed
 };
@@ -144,6 +147,7 @@ bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
     int plo = 0, phi = -1;  // the periods `cost` holds for the column before
     uint32_t best = NEVER;  // the least of them, and the longest period that has it
     int best_p = -1;
+    int before = 0;  // offset[x - 1] - lo[x - 1]: period p's entry of the column before is from[before + p]
     for (int x = 0; x < w; ++x) {
         if (hi[x] < lo[x]) {
             for (int p = plo; p <= phi; ++p) costs[p] = NEVER;
@@ -155,10 +159,10 @@ bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
         const uint32_t* by_below = below_p ? vertical_cost.data() + apart - below_p : no_cost.data();
         const int l = lo[x], u = hi[x];
         const uint32_t* farther_at = cross ? farther_by - l : farther_back + pmax - u;
-        uint16_t* __restrict back = from.data() + offset[x] - l;
+        uint32_t* __restrict back = from.data() + offset[x] - l;
         const bool any_before = best_p >= 0;
         const uint32_t jump = any_before ? best + CHANGE : 0;
-        const uint16_t jump_from = any_before ? static_cast<uint16_t>(best_p) : 0;
+        const uint32_t jump_from = any_before ? static_cast<uint32_t>(before + best_p) : FROM_NONE;
         const uint8_t mine = cls[x];
         uint32_t least = NEVER;
         int least_p = -1;
@@ -167,7 +171,7 @@ bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
             const uint32_t held = costs[p];  // NEVER for the periods the column before had not
             const bool stay = held <= jump;
             uint32_t c = stay ? held : jump;
-            const uint16_t f = stay ? static_cast<uint16_t>(p) : jump_from;  // 0: none
+            const uint32_t f = stay ? static_cast<uint32_t>(before + p) : jump_from;
             if (x >= p) {
                 // Without a branch on the pixels, which no predictor can guess in a picture of dots.
                 const unsigned differs = cls[x - p] != mine;
@@ -196,21 +200,21 @@ bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
         }
         for (int p = plo; p <= std::min(phi, l - 1); ++p) costs[p] = NEVER;
         for (int p = std::max(plo, u + 1); p <= phi; ++p) costs[p] = NEVER;
-        plo = l, phi = u, best = least, best_p = least_p;
+        plo = l, phi = u, best = least, best_p = least_p, before = offset[x] - l;
         if (x + 1 == w || hi[x + 1] < lo[x + 1]) end_choice[x] = least_p;
     }
     result.resize(w);
-    int p = -1;
+    uint32_t at = FROM_NONE;
     for (int x = w - 1; x >= 0; --x) {
         if (hi[x] < lo[x]) {
             result[x] = here[x];
-            p = -1;
+            at = FROM_NONE;
             continue;
         }
-        if (p < 0) p = end_choice[x];
-        result[x] = here[x] ? static_cast<uint16_t>(p) : 0;  // what was unknown stays unknown
-        p = from[offset[x] + p - lo[x]];
-        if (!p) p = -1;
+        const int own = offset[x] - lo[x];  // period p's entry of this column is from[own + p]
+        if (at == FROM_NONE) at = static_cast<uint32_t>(own + end_choice[x]);
+        result[x] = here[x] ? static_cast<uint16_t>(static_cast<int>(at) - own) : 0;  // what was unknown stays unknown
+        at = from[at];
     }
     // A run of a column or two nearer than both its sides is a chance match of the pattern
     // (as where a surface steps back and the strip shows pixels it had dropped).
