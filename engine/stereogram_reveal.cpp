@@ -172,7 +172,7 @@ struct RowWork {
     std::vector<uint16_t> strong_lo, strong_hi;  // the shortest and longest period of a strong run through each column
     std::vector<uint8_t> classes;  // one row's colour classes, padded for eight-byte reads
     PackedRow packed;              // the same as planes of bits
-    std::vector<uint64_t> matches, joined, bridged, starts, starts_next;
+    std::vector<uint64_t> matches, joined, bridged, starts;
     std::vector<uint16_t> path_guide;  // the period a path's states start from, each column
     std::vector<uint8_t> path_rows;  // colour classes of the rows a path is checked on, a ring
     int path_row_of[2 * PATH_ROWS + 1];  // the picture row each holds, -1 for none
@@ -202,7 +202,6 @@ struct RowWork {
             joined.assign(static_cast<size_t>(words) + 1, 0);
             bridged.assign(static_cast<size_t>(words) + 1, 0);
             starts.assign(static_cast<size_t>(words) + 1, 0);
-            starts_next.assign(static_cast<size_t>(words) + 1, 0);
             path_guide.assign(row, 0);
             path_rows.assign(row * (2 * PATH_ROWS + 1) + 16, 0);  // slanted_runs reads 16 at a time
             came_from.assign(row * (PATH_FARTHER + 1), 0);
@@ -320,13 +319,17 @@ inline uint64_t behind(const uint64_t* bits, int words, int k, int d) {
     return r ? high << r | low >> (64 - r) : high;
 }
 
-// Bit x of out: bits x .. x + length - 1 of bits all set (length >= 1); next: scratch, as long.
-inline void run_starts(const uint64_t* bits, int words, int length, uint64_t* out, uint64_t* next) {
-    std::copy(bits, bits + words, out);
-    for (int have = 1; have < length;) {
+// Bit x of out: bits x .. x + length - 1 of bits all set (length >= 1). Each step reads only
+// words at or after the one it writes, so it works in place.
+inline void run_starts(const uint64_t* bits, int words, int length, uint64_t* out) {
+    if (length == 1) {
+        for (int k = 0; k < words; ++k) out[k] = bits[k];
+        return;
+    }
+    for (int k = 0; k < words; ++k) out[k] = bits[k] & ahead(bits, words, k, 1);
+    for (int have = 2; have < length;) {
         const int step = std::min(have, length - have);
-        for (int k = 0; k < words; ++k) next[k] = out[k] & ahead(out, words, k, step);
-        std::copy(next, next + words, out);
+        for (int k = 0; k < words; ++k) out[k] &= ahead(out, words, k, step);
         have += step;
     }
 }
@@ -389,7 +392,7 @@ void find_runs(const uint64_t* const* band, int band_rows, int min_period, const
         } else {
             // The same from where `side` matches in a row start: bit x + 1 for the columns
             // x + 1 .. x + side, bit x - side for x - side .. x - 1.
-            run_starts(m, words, side, work.starts.data(), work.starts_next.data());
+            run_starts(m, words, side, work.starts.data());
             const uint64_t* after = work.starts.data();
             for (int k = 0; k < words; ++k)
                 u[k] = m[k] | (~m[k] & behind(after, words, k, side) & ahead(after, words, k, 1));
@@ -397,7 +400,7 @@ void find_runs(const uint64_t* const* band, int band_rows, int min_period, const
         // Where runs as long as the weak threshold start (bit x: columns x .. x + weak - 1 all
         // in the run), so that the many short runs of a picture of few colours are not visited.
         const uint64_t* starts = work.starts.data();
-        run_starts(u, words, t.weak, work.starts.data(), work.starts_next.data());
+        run_starts(u, words, t.weak, work.starts.data());
         for (int from = next_bit(starts, words, 0, true); from < w; from = next_bit(starts, words, from, true)) {
             const int to = std::min(next_bit(u, words, from, false), w);  // one past the run's end
             const int count = to - from < t.weak ? 0 : bits_between(m, from, to);  // no more matches than columns
@@ -971,7 +974,7 @@ int scan_repeats(const uint8_t* pixels, int width, int height, const uint8_t* co
     bands = std::max(1, std::min(bands, height / band_rows));
     const int bins = (width + 15) / 16;
     std::vector<long> found, border, by_bin;  // by_bin: each repeat's columns in each 16 of the width
-    std::vector<uint64_t> bits, joined, flat, said, one, flat_one, long_from, long_next;
+    std::vector<uint64_t> bits, joined, flat, said, one, flat_one, long_from;
     std::vector<int> best_run, best_lag;  // each column's longest run in the band, and its repeat
     std::vector<uint8_t> classes;
     std::vector<PackedRow> packed;
@@ -990,7 +993,6 @@ int scan_repeats(const uint8_t* pixels, int width, int height, const uint8_t* co
         flat_one.assign(words, 0);
         said.assign(words, 0);
         long_from.assign(words, 0);
-        long_next.assign(words, 0);
         classes.assign(static_cast<size_t>(band_rows) * width, 0);
     } catch (const std::bad_alloc&) {
         return 0;
@@ -1022,7 +1024,7 @@ int scan_repeats(const uint8_t* pixels, int width, int height, const uint8_t* co
             }
             // Only runs as long as least_run can count: their starts (bit x: columns x ..
             // x + least_run - 1 all matched) are visited, not the many short runs of few colours.
-            run_starts(matched, words, least_run, long_from.data(), long_next.data());
+            run_starts(matched, words, least_run, long_from.data());
             for (int start = next_bit(long_from.data(), words, 0, true); start < width;
                  start = next_bit(long_from.data(), words, start, true)) {
                 const int to = std::min(next_bit(matched, words, start, false), width);
