@@ -27,7 +27,8 @@ enum {
     VERTICAL = 16,
     VERTICAL_CAP = 4,
     FARTHER = 2,
-    FARTHER_CAP = 6,  // few colours: levels below the farthest a column may take past which a copy decides
+    FARTHER_CAP = 6,
+    SCENE_LEVELS = 16,  // few colours: levels below the farthest a column may take past which a copy decides
     REACH = 8,  // columns each side whose periods (in this row and the rows beside) a column may take
     SPAN = 16,  // at most this many periods beyond the column's own and those above and below it
     STRAY_REACH = 3,
@@ -136,7 +137,13 @@ bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
         vertical_cost[d + apart] = VERTICAL * static_cast<uint32_t>(std::min<int>(VERTICAL_CAP, std::abs(d)));
     no_cost.assign(pmax + 1, 0);
     farther_cost.resize(pmax + 1);
-    for (int i = 0; i <= pmax; ++i) farther_cost[i] = FARTHER * static_cast<uint32_t>(std::min<int>(i, farther_cap));
+    // Pictures of more colours: the pull over the depth the scene spans is what it is over the
+    // title's 16 levels, however many more the scene spans (else a deep surface's edge rows, which
+    // pay alike for standing apart from the rows above or below, go farther than their copies say).
+    const int levels = std::max<int>(SCENE_LEVELS, plan.range.longest - plan.range.shortest);
+    const int scale = plan.thresholds.dots ? SCENE_LEVELS : levels;
+    for (int i = 0; i <= pmax; ++i)
+        farther_cost[i] = static_cast<uint32_t>(FARTHER * std::min<int>(i, farther_cap) * SCENE_LEVELS / scale);
     const uint32_t* farther_by = farther_cost.data();
     // The same backwards (entry pmax - i: i levels), so that a wall-eyed column reads it forwards.
     farther_back.assign(farther_cost.rbegin(), farther_cost.rend());
