@@ -271,7 +271,6 @@ struct StretchGate {
     static constexpr bool SHARED = true;
     Wavefront& w;
     int y;
-    bool reports;
     // As far as the row above allows, a stretch at most: pixel x needs it done to x + 2 pixels
     // (pixel x + 1 leaves what falls below-left), all of it for the row's last pixel.
     int until(int x) {
@@ -281,20 +280,17 @@ struct StretchGate {
             const long long from = w.mark(y - 1, 0);
             const std::atomic<long long>& above = w.published[size_t((y - 1) % w.lanes)].done;
             long long seen;
-            for (int spins = 0; (seen = above.load(std::memory_order_acquire)) < from + std::min(x + 2, width); ++spins) {
-                if (reports) w.report_taken();
+            for (int spins = 0; (seen = above.load(std::memory_order_acquire)) < from + std::min(x + 2, width); ++spins)
                 wait_a_little(spins);
-            }
             const long long done = seen - from;  // beyond width: a later row holds the slot, this one is done
             if (done < width) end = std::min(end, int(done) - 1);
         }
-        if (reports) w.report_taken();
         return end;
     }
     void passed(int x) { w.published[size_t(y % w.lanes)].done.store(w.mark(y, x), std::memory_order_release); }
 };
 
-void take_rows(Wavefront& w, bool reports) {
+void take_rows(Wavefront& w) {
     if (w.fill) {
         for (int r; (r = w.next_plane.fetch_add(1, std::memory_order_relaxed)) < CELLS;) {
             for (int g = 0; g < CELLS; ++g) fill_cells(*w.k.cells, r, g, 0, CELLS);
@@ -305,7 +301,7 @@ void take_rows(Wavefront& w, bool reports) {
     for (;;) {
         const int y = w.next_row.fetch_add(1, std::memory_order_relaxed);
         if (y >= w.k.height) return;
-        StretchGate gate{w, y, reports};
+        StretchGate gate{w, y};
         dither_row(w.k, y, w.errors_of(y), w.errors_of(y + 1), gate);
         tell_rows_done(w.k, y + 1);
     }
@@ -338,7 +334,7 @@ void helper_loop(Helpers* h, int index) {
         if (index >= h->wanted) continue;
         Wavefront* w = h->job;
         l.unlock();
-        take_rows(*w, false);
+        take_rows(*w);
         l.lock();
         if (--h->running == 0) h->finished.notify_one();
     }
@@ -357,21 +353,32 @@ int dither_threads(const Conversion& k, int threads, void (*progress)(int percen
     w->fill = !k.cells->complete;
     w->published = std::vector<Published>(size_t(threads));
     w->errors.resize(size_t(threads + 1));  // zeros: what row 0 takes from above
+    // With progress to give, the calling thread only gives it, so that however long the
+    // progress takes (a retrace wait in a window), no row waits for it.
+    const int wanted = progress ? threads : threads - 1;
     {
         std::lock_guard<std::mutex> l(h.m);
-        for (; h.made < threads - 1; ++h.made) {
+        for (; h.made < wanted; ++h.made) {
             try {
                 std::thread(helper_loop, &h, h.made).detach();
             } catch (...) {
                 break;  // a thread that cannot start leaves its rows to the others
             }
         }
+        if (progress && h.made == 0) return 0;
         h.job = w.get();
-        h.wanted = h.running = std::min(threads - 1, h.made);
+        h.wanted = h.running = std::min(wanted, h.made);
         ++h.round;
     }
     h.wake.notify_all();
-    take_rows(*w, true);
+    if (progress) {
+        for (int spins = 0; w->next_row.load(std::memory_order_relaxed) < k.height; ++spins) {
+            w->report_taken();
+            wait_a_little(spins);
+        }
+    } else {
+        take_rows(*w);
+    }
     {
         std::unique_lock<std::mutex> l(h.m);
         h.finished.wait(l, [&] { return h.running == 0; });
