@@ -283,7 +283,7 @@ Thresholds thresholds_for(const double* share, long count, const uint8_t* same, 
     // A slanted run may take one of four ways each column: chance carries it on four times as often.
     const double band_chance = std::pow(one_row, 2 * std::min<int>(reach, PATH_ROWS) + 1);
     t.slant = std::min(std::max(run_for(1e-6, std::min(0.9, 4 * band_chance)), 6), 60);
-    t.slant_narrow = std::min(std::max(run_for(1e-6, std::min(0.9, 4 * std::pow(one_row, 3))), 6), 60);
+    t.slant_narrow = std::min(std::max(run_for(1e-6, std::min(0.9, 4 * std::pow(one_row, std::min<int>(reach, PATH_ROWS) + 1))), 6), 60);
     int used = 0;
     for (int a = 0; a < 256; ++a) used += share[a] > 0;
     t.dots = used <= REVEAL_DOT_COLOURS;
@@ -630,13 +630,17 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
         slant_gaps(false, slant_rows, slant_count, t.slant, t.slant, 1);
         slant_gaps(true, slant_rows, slant_count, t.slant, t.slant, 1);
         // Where a surface slopes down the rows as well, the band's rows often hold two periods:
-        // three of them hold one more often (the middle three, then the top and the bottom).
-        // Chance carries a run on over three rows so often that the sides of a narrow gap (a
+        // half of them hold one more often (the middle ones, then the top and the bottom).
+        // Chance carries a run on over fewer rows so often that the sides of a narrow gap (a
         // step) would reach into it: only gaps as wide as a slope leaves are looked at.
-        if (slant_count > 3)
-            for (int first : {slant_count / 2 - 1, 0, slant_count - 3}) {
-                slant_gaps(false, slant_rows + first, 3, t.slant_narrow, t.slant_narrow, NARROW_GAP);
-                slant_gaps(true, slant_rows + first, 3, t.slant_narrow, t.slant_narrow, NARROW_GAP);
+        const int narrow = (slant_count + 1) / 2;
+        int done = -1;  // the middle ones may be the top ones
+        if (slant_count > 1)
+            for (int first : {(slant_count - narrow) / 2, 0, slant_count - narrow}) {
+                if (first == done) continue;
+                done = first;
+                slant_gaps(false, slant_rows + first, narrow, t.slant_narrow, t.slant_narrow, NARROW_GAP);
+                slant_gaps(true, slant_rows + first, narrow, t.slant_narrow, t.slant_narrow, NARROW_GAP);
             }
     }
     // Shorter runs are taken where they continue, within one period, a surface already found
