@@ -22,8 +22,26 @@ namespace {
 // The animation loader's own tables, apart from the GIF readers'.
 LzwTables g_tables;
 
-enum { PROGRESS_EVERY = 2048, WINDOW_LIMIT = 32768 };
-uint8_t g_window[WINDOW_LIMIT + LZW_SLACK];
+enum { PROGRESS_EVERY = 2048, ROUND_BYTES = 32768 };
+
+// The stream decoded in place, and the codes read from the file: kept for the next load.
+struct Buffer {
+    uint8_t* bytes = nullptr;
+    size_t size = 0;
+};
+Buffer g_stream;
+Buffer g_codes;
+
+uint8_t* room(Buffer& b, size_t size) {
+    if (b.size < size) {
+        std::free(b.bytes);
+        b.size = 0;
+        b.bytes = static_cast<uint8_t*>(std::malloc(size));
+        if (!b.bytes) return nullptr;
+        b.size = size;
+    }
+    return b.bytes;
+}
 
 int32_t read32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
 
@@ -139,11 +157,14 @@ void check_progress(Scatter& s) {
     if (s.done == s.total) lzw_progress_check(&s.progress, s.done, s.total);
 }
 
+// Each round's new bytes go to the frames while they are fresh in the cache; the stream stays
+// where it was decoded, for the strings after them to be copied from.
 uint8_t* flush_frames(LzwSink* sink, uint8_t* out) {
     Scatter& s = *static_cast<Scatter*>(sink->target);
-    scatter(s, sink->window, size_t(out - sink->window));
+    scatter(s, sink->window + s.done, size_t(out - sink->window) - s.done);
     check_progress(s);
-    return sink->window;
+    sink->limit = s.done + ROUND_BYTES;
+    return out;
 }
 
 int check_layout(const Animation& a) {
@@ -216,24 +237,27 @@ int decode_animation_data(DosFile* file, Animation* a, void (*progress)(int perc
     Scatter s{a->frames, a->frame_count, 0, 0, 0, size_t(total), PROGRESS_EVERY, LzwProgress(), progress};
     s.progress.report = call_progress;
     s.progress.context = &s;
+    // The whole stream decoded in place; the codes read into memory in one go and taken there.
+    uint8_t* stream = room(g_stream, LZW_ROOTS_BEFORE + size_t(total) + LZW_SLACK);
+    if (!stream) return ANIM_NO_MEMORY;
     LzwSink sink;
-    sink.window = g_window;
-    sink.limit = WINDOW_LIMIT;
+    sink.window = stream + LZW_ROOTS_BEFORE;
+    sink.limit = ROUND_BYTES;
+    sink.in_place = size_t(total);
     sink.flush = flush_frames;
     sink.target = &s;
-    // The codes are decoded from memory, read in one go: sub-blocks are then taken in place.
     const long at = dos_tell(file), size = dos_file_size(file);
     uint8_t* data = nullptr;
     size_t got = 0;
     if (at >= 0 && size > at) {
-        data = static_cast<uint8_t*>(std::malloc(size_t(size - at)));
+        data = room(g_codes, size_t(size - at));
         if (!data) return ANIM_NO_MEMORY;
         got = dos_read(data, 1, size_t(size - at), file);
     }
     GifSource source = gif_memory_source(data, got);
     int result = lzw_decode(&source, head[4], &g_tables, &sink);
-    std::free(data);
-    scatter(s, g_window, sink.pending);
+    const size_t pending = sink.pending < size_t(total) ? sink.pending : size_t(total);
+    if (pending > s.done) scatter(s, sink.window + s.done, pending - s.done);
     if (result != GIF_SUCCESS) return result;
     // An end code before the last byte would leave frames unfilled.
     if (s.done < s.total) return ANIM_DATA_ENDED;

@@ -146,6 +146,21 @@ size_t deliver_finished(RowOutput& r, const uint8_t* line, size_t column) {
     return offset;
 }
 
+// Every row delivered: the image is complete, whether or not its end code follows (peers read
+// such frames too); the decode stops and the rest of its data is passed over by the caller.
+bool stop_when_complete(LzwSink* sink, RowOutput& r) {
+    if (!r.cursor.done) return false;
+    sink->stop_result = GIF_SUCCESS;
+    r.complete = true;
+    return true;
+}
+
+// The rows a sink's next round waits for: as many as a window holds, or those left.
+size_t next_rows(const RowOutput& r) {
+    const size_t left = size_t(r.height - r.delivered);
+    return left < r.rows_per_window ? left : r.rows_per_window;
+}
+
 // The decoder's sink: hands every finished row in the line buffer up to out to the line
 // sink; gives where the bytes left over end once they are moved to the buffer's start.
 uint8_t* deliver_rows(LzwSink* sink, uint8_t* out) {
@@ -154,20 +169,29 @@ uint8_t* deliver_rows(LzwSink* sink, uint8_t* out) {
     const size_t column = size_t(out - line);
     if (!r.width) return line;
     const size_t offset = deliver_finished(r, line, column);
-    // Every row delivered: the image is complete, whether or not its end code follows (peers
-    // read such frames too). The rest of its data is passed over by the caller.
-    if (r.cursor.done) {
-        sink->stop_result = GIF_SUCCESS;
-        r.complete = true;
-        return nullptr;
-    }
-    const size_t left = size_t(r.height - r.delivered);
-    sink->limit = r.width * (left < r.rows_per_window ? left : r.rows_per_window);
+    if (stop_when_complete(sink, r)) return nullptr;
+    sink->limit = r.width * next_rows(r);
     if (column > offset) std::memmove(line, line + offset, column - offset);
     return line + (column - offset);
 }
 
 enum { WINDOW_BYTES = 16384 };  // rows a window holds: as many as fit, one at least
+
+// The limit of an in-place decode's next round: a window's bytes on, or the image's end.
+size_t in_place_limit(const RowOutput& r) {
+    const size_t pixels = r.width * size_t(r.height), limit = size_t(r.delivered) * r.width + WINDOW_BYTES;
+    return limit < pixels ? limit : pixels;
+}
+
+// The same when the whole image is decoded in place: rows are handed on where they lie.
+uint8_t* deliver_rows_in_place(LzwSink* sink, uint8_t* out) {
+    RowOutput& r = *static_cast<RowOutput*>(sink->target);
+    const size_t from = size_t(r.delivered) * r.width;
+    deliver_finished(r, sink->window + from, size_t(out - sink->window) - from);
+    if (stop_when_complete(sink, r)) return nullptr;
+    sink->limit = in_place_limit(r);
+    return out;
+}
 
 size_t rows_per_window(size_t width, int height) {
     size_t rows = width ? WINDOW_BYTES / width : 1;
@@ -187,20 +211,66 @@ bool packs_tightly(const GifSource* s, size_t pixels) {
     return bytes * 20 < pixels;
 }
 
-int decode_rows(GifSource* s, int code_size, GifDescriptor* d, LzwTables& t, uint8_t* line, size_t rows) {
+// An image decoded in place: its bytes and the decoder's room around them, kept for the next
+// image of the same form unless it is large.
+struct ImageBuffer {
+    uint8_t* bytes = nullptr;
+    size_t size = 0;
+    bool roots = false;  // an earlier decode wrote the roots before the window
+};
+ImageBuffer g_file_image;
+ImageBuffer g_memory_image;
+enum { KEPT_IMAGE_BYTES = 1 << 23 };
+
+// The window (LZW_ROOTS_BEFORE into the buffer) for pixels bytes, or null.
+uint8_t* image_window(ImageBuffer& b, size_t pixels) {
+    const size_t size = LZW_ROOTS_BEFORE + pixels + LZW_SLACK;
+    if (b.size < size) {
+        std::free(b.bytes);
+        b.size = 0;
+        b.roots = false;
+        b.bytes = static_cast<uint8_t*>(std::malloc(size));
+        if (!b.bytes) return nullptr;
+        b.size = size;
+    }
+    return b.bytes + LZW_ROOTS_BEFORE;
+}
+
+void release_large(ImageBuffer& b) {
+    if (b.size <= KEPT_IMAGE_BYTES) return;
+    std::free(b.bytes);
+    b = ImageBuffer();
+}
+
+// window holds rows rows, or in_place the whole image (roots_ready: the roots are before it).
+int decode_rows(GifSource* s, int code_size, GifDescriptor* d, LzwTables& t, uint8_t* window, size_t rows,
+                bool in_place, bool roots_ready = false) {
     RowOutput rows_out{d, d->width > 0 ? size_t(d->width) : 0, d->height, rows, RowCursor()};
     RowOutput& r = rows_out;
     r.cursor.interlaced = (d->image_flags & 0x40) != 0;
     r.cursor.done = r.height <= 0 || r.width == 0;
     LzwSink sink;
-    sink.window = line;
-    sink.limit = r.width * rows;
-    sink.flush = deliver_rows;
+    sink.window = window;
+    sink.limit = in_place ? in_place_limit(r) : r.width * rows;
+    sink.flush = in_place ? deliver_rows_in_place : deliver_rows;
     sink.target = &r;
-    sink.long_strings = !s->file && r.height > 0 && packs_tightly(s, r.width * size_t(r.height));
+    if (in_place) {
+        sink.in_place = r.width * size_t(r.height);
+        sink.roots_ready = roots_ready;
+    } else {
+        sink.long_strings = !s->file && r.height > 0 && packs_tightly(s, r.width * size_t(r.height));
+    }
     int result = lzw_decode(s, code_size, &t, &sink);
     // Rows finished since the last call of the sink; a last partial row is never delivered.
-    if (!r.complete && r.width) deliver_finished(r, line, sink.pending);
+    if (!r.complete && r.width) {
+        if (!in_place) {
+            deliver_finished(r, window, sink.pending);
+        } else {
+            const size_t from = size_t(r.delivered) * r.width;
+            const size_t end = sink.pending < sink.in_place ? sink.pending : sink.in_place;
+            if (end > from) deliver_finished(r, window + from, end - from);
+        }
+    }
     if (r.complete) skip_sub_blocks(s);  // the end code, or whatever else the image holds
     return result;
 }
@@ -210,13 +280,25 @@ int decode_rows(GifSource* s, int code_size, GifDescriptor* d, LzwTables& t, uin
 int decode_gif_image(GifSource* source, int code_size, GifDescriptor* d) {
     if (code_size < 2 || code_size > 8) return GIF_BAD_CODE_SIZE;
     size_t width = d->width > 0 ? size_t(d->width) : 0;
+    LzwTables& tables = source->file ? g_file_tables : g_memory_tables;
+    const size_t pixels = width * size_t(d->height > 0 ? d->height : 0);
+    if (pixels && pixels <= LZW_IN_PLACE_MAX) {
+        // The whole image in one buffer, each string copied from where it was first written.
+        ImageBuffer& buffer = source->file ? g_file_image : g_memory_image;
+        uint8_t* window = image_window(buffer, pixels);
+        if (!window) return GIF_NO_MEMORY;
+        int result = decode_rows(source, code_size, d, tables, window, 0, true, buffer.roots);
+        buffer.roots = true;
+        release_large(buffer);
+        return result;
+    }
     const size_t rows = rows_per_window(width, d->height);
     if (!source->file && width * rows <= 65535)
-        return decode_rows(source, code_size, d, g_memory_tables, g_memory_line, rows);
+        return decode_rows(source, code_size, d, tables, g_memory_line, rows, false);
     // Room for the rows plus the longest string, which may run past the last row's end.
     uint8_t* line = static_cast<uint8_t*>(std::malloc(width * rows + LZW_SLACK));
     if (!line) return GIF_NO_MEMORY;
-    int result = decode_rows(source, code_size, d, source->file ? g_file_tables : g_memory_tables, line, rows);
+    int result = decode_rows(source, code_size, d, tables, line, rows, false);
     std::free(line);
     return result;
 }

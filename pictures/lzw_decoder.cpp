@@ -101,6 +101,66 @@ void prepare_tables(LzwTables& t, unsigned clear) {
     t.ready_clear = clear;
 }
 
+// Codes are taken from a 64-bit buffer; a sub-block is read only when a code needs its bits.
+struct BitReader {
+    GifSource* s;
+    uint8_t* block;
+    uint64_t bits = 0;
+    unsigned count = 0;
+    const uint8_t* in;
+    const uint8_t* in_end;
+    // Eight bytes may be loaded from anywhere eight before this, past the sub-block's end: the
+    // sub-block buffer has the room, and data in memory are read in place up to their end.
+    const uint8_t* loadable_end;
+
+    BitReader(GifSource* source, uint8_t* sub_block)
+        : s(source), block(sub_block), in(sub_block), in_end(sub_block),
+          loadable_end(source->file ? sub_block + sizeof(LzwTables::block) : source->data + source->size) {}
+
+    inline bool read(unsigned& code, unsigned width, unsigned mask) {
+        if (count < width) {
+            if (in_end - in >= 8) {
+                uint64_t wide;
+                std::memcpy(&wide, in, 8);
+                bits |= wide << count;
+                in += (63 - count) >> 3;
+                count |= 56;
+            } else if (!refill_tail(width)) {
+                return false;
+            }
+        }
+        code = unsigned(bits) & mask;
+        bits >>= width;
+        count -= width;
+        return true;
+    }
+
+    // Near a sub-block's end: its last bytes in one load, what lies past them masked off, then
+    // byte by byte across into the next sub-block.
+    bool refill_tail(unsigned width) {
+        if (in < in_end && loadable_end - in >= 8) {
+            uint64_t wide;
+            std::memcpy(&wide, in, 8);
+            const unsigned room = (63 - count) >> 3, left = unsigned(in_end - in);
+            const unsigned take = left < room ? left : room;  // at most 7
+            bits |= (wide & ((uint64_t(1) << (8 * take)) - 1)) << count;
+            in += take;
+            count += 8 * take;
+        }
+        while (count < width) {
+            if (in == in_end) {
+                Span next = next_sub_block(s, block);
+                if (!next.begin) return false;
+                in = next.begin;
+                in_end = next.end;
+            }
+            bits |= uint64_t(*in++) << count;
+            count += 8;
+        }
+        return true;
+    }
+};
+
 template <bool kPaired>
 int decode(GifSource* s, int code_size, LzwTables& t, LzwSink& sink) {
     const unsigned clear = 1u << code_size;
@@ -125,51 +185,9 @@ int decode(GifSource* s, int code_size, LzwTables& t, LzwSink& sink) {
         return out != nullptr;
     };
 
-    // Codes are taken from a 64-bit buffer; a sub-block is read only when a code needs its bits.
-    uint64_t bits = 0;
-    unsigned bit_count = 0;
-    const uint8_t* in = t.block;
-    const uint8_t* in_end = t.block;
-    // Eight bytes may be loaded from anywhere eight before this, past the sub-block's end: the
-    // sub-block buffer has the room, and data in memory are read in place up to their end.
-    const uint8_t* const loadable_end = s->file ? t.block + sizeof t.block : s->data + s->size;
+    BitReader reader(s, t.block);
     unsigned code_width = 0, mask = 0;
-    auto read_code = [&](unsigned& code) {
-        if (bit_count < code_width) {
-            if (in_end - in >= 8) {
-                uint64_t wide;
-                std::memcpy(&wide, in, 8);
-                bits |= wide << bit_count;
-                in += (63 - bit_count) >> 3;
-                bit_count |= 56;
-            } else {
-                if (in < in_end && loadable_end - in >= 8) {
-                    // The sub-block's last bytes in one load, what lies past them masked off.
-                    uint64_t wide;
-                    std::memcpy(&wide, in, 8);
-                    const unsigned room = (63 - bit_count) >> 3, left = unsigned(in_end - in);
-                    const unsigned take = left < room ? left : room;  // at most 7
-                    bits |= (wide & ((uint64_t(1) << (8 * take)) - 1)) << bit_count;
-                    in += take;
-                    bit_count += 8 * take;
-                }
-                while (bit_count < code_width) {
-                    if (in == in_end) {
-                        Span block = next_sub_block(s, t.block);
-                        if (!block.begin) return false;
-                        in = block.begin;
-                        in_end = block.end;
-                    }
-                    bits |= uint64_t(*in++) << bit_count;
-                    bit_count += 8;
-                }
-            }
-        }
-        code = unsigned(bits) & mask;
-        bits >>= code_width;
-        bit_count -= code_width;
-        return true;
-    };
+    auto read_code = [&](unsigned& code) { return reader.read(code, code_width, mask); };
 
     for (;;) {  // from the start and after every clear code
         next = clear + 2;
@@ -227,6 +245,169 @@ int decode(GifSource* s, int code_size, LzwTables& t, LzwSink& sink) {
     }
 }
 
+// --- In place ----------------------------------------------------------------------------
+//
+// Every byte stays where it was written, so a code's string is copied whole from where it was
+// first written: the entry a code makes is the string written just before it and the code's
+// own first byte, which lie side by side in the output. The roots sit just before the window.
+
+struct RootBytes {
+    uint8_t bytes[LZW_ROOTS_BEFORE];
+    constexpr RootBytes() : bytes() {
+        for (int i = 0; i < LZW_ROOTS_BEFORE; ++i) bytes[i] = uint8_t(i);
+    }
+};
+constexpr RootBytes kRoots;
+
+// Copies a string from an earlier place sixteen bytes at a time, up to fifteen past its end
+// written over. It ends where this copy begins or before, so a chunk may run into bytes this
+// copy wrote only past the string's length.
+inline void copy_string(uint8_t* to, const uint8_t* from, unsigned length) {
+    unsigned at = 0;
+    do {
+        uint8_t chunk[16];
+        std::memcpy(chunk, from + at, 16);
+        std::memcpy(to + at, chunk, 16);
+        at += 16;
+    } while (at < length);
+}
+
+// Roots of length 1 at their own offset, no string from clear on; only entries that differ
+// are touched, as in prepare_tables.
+void prepare_in_place(LzwTables& t, unsigned clear) {
+    unsigned from = t.ready_in_place;
+    if (from == 0) {
+        for (unsigned i = clear; i <= LZW_MAX_CODES; ++i) t.length[i] = 0;
+    } else if (clear < from) {
+        for (unsigned i = clear; i < from; ++i) t.length[i] = 0;
+        from = clear;
+    }
+    for (unsigned i = from; i < clear; ++i) {
+        t.start[i] = i;
+        t.length[i] = 1;
+    }
+    t.ready_in_place = clear;
+}
+
+// One in-place decode's state between the copying run and the counting one.
+struct InPlace {
+    unsigned clear, next, width, mask;
+    bool restart;          // at the first code after a clear (or the start)
+    size_t at;             // where the next string goes, from LZW_ROOTS_BEFORE before the window
+    size_t previous_at;    // where the last string went
+    unsigned previous_length;
+};
+
+enum { GO_ON = -1, COUNT_ON = -2 };  // flush: write on; run<true>: the bytes kept are full, count on
+
+// With kCopy the strings are written until the bytes kept are full (COUNT_ON); without it
+// they are only counted, to the end of the data.
+template <bool kCopy>
+int run(InPlace& d, BitReader& reader, LzwTables& t, LzwSink& sink, uint8_t* base) {
+    const unsigned clear = d.clear, end = clear + 1;
+    unsigned next = d.next, width = d.width, mask = d.mask;
+    size_t at = d.at, previous_at = d.previous_at;
+    unsigned previous_length = d.previous_length;
+    bool restart = d.restart;
+    const size_t kept_end = LZW_ROOTS_BEFORE + sink.in_place;
+    size_t flush_at = 0;
+    auto limit = [&]() {
+        const size_t limit = sink.limit < sink.in_place ? sink.limit : sink.in_place;
+        flush_at = kCopy ? LZW_ROOTS_BEFORE + limit : ~size_t(0);
+    };
+    limit();
+    auto save = [&](int result) {
+        d = InPlace{clear, next, width, mask, restart, at, previous_at, previous_length};
+        return result;
+    };
+    // Past flush_at: the sink's turn; past the bytes kept, counting from here on.
+    auto flush = [&]() {
+        uint8_t* out = sink.flush(&sink, base + (at < kept_end ? at : kept_end));
+        if (!out) return sink.stop_result;
+        if (at >= kept_end) return int(COUNT_ON);
+        limit();
+        return int(GO_ON);
+    };
+
+    for (;;) {
+        unsigned code;
+        if (restart) {  // the first code has no string to extend: a root, or clear again
+            next = clear + 2;
+            width = unsigned(__builtin_ctz(clear)) + 1;
+            mask = (1u << width) - 1;
+            do {
+                if (!reader.read(code, width, mask)) return save(GIF_DATA_ENDED);
+            } while (code == clear);
+            if (code == end) return save(GIF_SUCCESS);
+            if (code >= next) return save(code == next ? GIF_NO_PREVIOUS : GIF_BAD_CODE);
+            restart = false;
+            if (kCopy) base[at] = uint8_t(code);
+            previous_at = at;
+            previous_length = 1;
+            ++at;
+            if (kCopy && at >= flush_at) {
+                const int r = flush();
+                if (r != GO_ON) return save(r);
+            }
+        }
+        for (;;) {
+            if (!reader.read(code, width, mask)) return save(GIF_DATA_ENDED);
+            unsigned length = t.length[code];
+            if (__builtin_expect(length != 0, 1)) {
+                if (kCopy) copy_string(base + at, base + t.start[code], length);
+            } else if (code == next) {
+                // Not yet in the table: the previous string and its own first byte.
+                length = previous_length + 1;
+                if (kCopy) {
+                    copy_string(base + at, base + previous_at, previous_length);
+                    base[at + previous_length] = base[at];
+                }
+            } else if (code == end) {
+                return save(GIF_SUCCESS);
+            } else if (code == clear) {
+                for (unsigned i = clear + 2; i < next; ++i) t.length[i] = 0;
+                restart = true;
+                break;
+            } else {
+                return save(GIF_BAD_CODE);
+            }
+            t.start[next] = uint32_t(previous_at);
+            t.length[next] = uint16_t(previous_length + 1);
+            if (++next > mask) {
+                if (width < 12) {
+                    ++width;
+                    mask = mask << 1 | 1;
+                } else {
+                    next = LZW_MAX_CODES;  // full: entries go to the spare one until a clear code
+                }
+            }
+            previous_at = at;
+            previous_length = length;
+            at += length;
+            if (kCopy && __builtin_expect(at >= flush_at, 0)) {
+                const int r = flush();
+                if (r != GO_ON) return save(r);
+            }
+        }
+    }
+}
+
+int decode_in_place(GifSource* s, int code_size, LzwTables& t, LzwSink& sink) {
+    const unsigned clear = 1u << code_size;
+    prepare_in_place(t, clear);
+    uint8_t* const base = sink.window - LZW_ROOTS_BEFORE;
+    if (!sink.roots_ready) std::memcpy(base, kRoots.bytes, LZW_ROOTS_BEFORE);
+    BitReader reader(s, t.block);
+    InPlace d{clear, clear + 2, 0, 0, true, LZW_ROOTS_BEFORE, 0, 0};
+    int result = run<true>(d, reader, t, sink, base);
+    if (result == COUNT_ON) result = run<false>(d, reader, t, sink, base);
+    // Every way out takes back the strings this decode made, and the spare entry.
+    for (unsigned i = clear + 2; i < d.next && i <= LZW_MAX_CODES; ++i) t.length[i] = 0;
+    t.length[LZW_MAX_CODES] = 0;
+    sink.pending = d.at - LZW_ROOTS_BEFORE;
+    return result;
+}
+
 // The buffer sink's state.
 struct BufferTarget {
     uint8_t* dest;
@@ -255,6 +436,7 @@ uint8_t* flush_to_buffer(LzwSink* sink, uint8_t* out) {
 int lzw_decode(GifSource* source, int code_size, LzwTables* tables, LzwSink* sink) {
     sink->pending = 0;
     if (code_size < 2 || code_size > 8) return GIF_BAD_CODE_SIZE;
+    if (sink->in_place) return decode_in_place(source, code_size, *tables, *sink);
     return sink->long_strings ? decode<true>(source, code_size, *tables, *sink)
                               : decode<false>(source, code_size, *tables, *sink);
 }

@@ -9,7 +9,11 @@ enum {
     LZW_MAX_CODES = 4096,
     // A sink's window needs this many bytes past its limit: a string is written whole before
     // the limit is looked at, and its last eight-byte piece may run seven bytes further.
-    LZW_SLACK = LZW_MAX_CODES + 16
+    LZW_SLACK = LZW_MAX_CODES + 16,
+    // An in-place decode keeps its roots in this many bytes before the window.
+    LZW_ROOTS_BEFORE = 256,
+    // The most bytes an in-place decode keeps (string offsets are 32-bit).
+    LZW_IN_PLACE_MAX = 1 << 24
 };
 
 // One decoder's tables. Each caller keeps its own set (the file reader, the in-memory reader,
@@ -19,10 +23,15 @@ struct LzwTables {
     uint32_t info[LZW_MAX_CODES + 1];  // length - 1 | link << 12, or a mark for "no string"
     uint16_t link2[LZW_MAX_CODES + 1]; // the link's link, kept only when a sink asks for long_strings
     uint8_t block[256 + 8];            // one sub-block read from a file, and room to load past it
+    // In place: where a string was first written (from LZW_ROOTS_BEFORE before the window) and
+    // its length, 0 for no string.
+    uint32_t start[LZW_MAX_CODES + 1];
+    uint16_t length[LZW_MAX_CODES + 1];
     // Each decode leaves the tables as it found them: roots below ready_clear, no strings from
     // there on. So the next decode resets only what the last one used, not all 4096 entries.
     // 0: not made yet.
     unsigned ready_clear = 0;
+    unsigned ready_in_place = 0;  // the same for start and length
 };
 
 // Where decoded bytes go. The decoder writes them into window and calls flush once limit or
@@ -40,6 +49,16 @@ struct LzwSink {
     // The data are likely to hold long strings (frames alike, flat pictures): they are then
     // written two eight-byte pieces a step, at a small cost to every code.
     bool long_strings = false;
+    // Non-zero: the decode is in place. The window's first in_place bytes (at most
+    // LZW_IN_PLACE_MAX) keep every byte where it was written, and each string is copied from
+    // where it was first written, so flush must give back out itself (or null) and never move
+    // a byte. The window has in_place + LZW_SLACK bytes, and LZW_ROOTS_BEFORE more before it.
+    // Past in_place bytes the codes are still read to the end, their bytes counted in pending
+    // but written nowhere, and flush is no longer called.
+    size_t in_place = 0;
+    // In place: the bytes before the window hold the roots already (the same buffer as an
+    // earlier in-place decode, which wrote them there), so they are not written again.
+    bool roots_ready = false;
 };
 
 // Decodes one image's data from source, which is at its first sub-block: codes of code_size

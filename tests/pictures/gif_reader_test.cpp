@@ -1,8 +1,11 @@
 // The GIF reader, both forms: pictures, result codes, odd streams.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "gif_fixtures.h"
 #include "pictures/gif_reader.h"
+#include "pictures/lzw_decoder.h"
 
 namespace {
 
@@ -366,6 +369,39 @@ TEST(GifReader, AnImageWithAllItsRowsButNoEndCodeIsComplete) {
         Decoded f = decode_bytes_as_file(gif);
         EXPECT_EQ(f.result, m.result);
         EXPECT_EQ(f.images, m.images);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A picture too large to decode whole in one buffer goes through a window of rows: the rows its
+// data hold arrive, and the data's early end still gives 3.
+TEST(GifReader, APictureTooLargeToHoldWholeIsDecodedRowsAtATime) {
+    const int w = 65535, h = 257;
+    ASSERT_GT(size_t(w) * h, size_t(LZW_IN_PLACE_MAX));
+    const Bytes rows = pattern_pixels(w, 2, 256, 21);
+    CodeWriter codes;
+    codes.put(256, 9);
+    for (size_t i = 0; i < rows.size(); ++i) {  // roots, a clear every 200 so the width stays 9
+        if (i && i % 200 == 0) codes.put(256, 9);
+        codes.put(rows[i], 9);
+    }
+    GifBuild b;
+    b.width = w;
+    b.height = h;
+    Bytes gif = gif_header(b);
+    Bytes image = {0x2C, 0, 0, 0, 0, uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8), 0, 8};
+    Bytes data = sub_blocks(codes.finish());
+    image.insert(image.end(), data.begin(), data.end());
+    gif.insert(gif.end(), image.begin(), image.end());
+    gif.push_back(0x3B);
+    for (const Decoded& d : {decode_memory(gif), decode_bytes_as_file(gif)}) {
+        EXPECT_EQ(d.result, GIF_DATA_ENDED);
+        EXPECT_EQ(d.rows, (std::vector<int>{0, 1}));
+        EXPECT_TRUE(d.pixels.size() > rows.size() &&
+                    std::equal(rows.begin(), rows.end(), d.pixels.begin()));
     }
 }
 
