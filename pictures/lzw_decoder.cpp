@@ -262,14 +262,15 @@ constexpr RootBytes kRoots;
 // Copies a string from an earlier place sixteen bytes at a time, up to fifteen past its end
 // written over. It ends where this copy begins or before, so a chunk may run into bytes this
 // copy wrote only past the string's length.
+inline void copy16(uint8_t* to, const uint8_t* from) {
+    uint8_t chunk[16];
+    std::memcpy(chunk, from, 16);
+    std::memcpy(to, chunk, 16);
+}
 inline void copy_string(uint8_t* to, const uint8_t* from, unsigned length) {
-    unsigned at = 0;
-    do {
-        uint8_t chunk[16];
-        std::memcpy(chunk, from + at, 16);
-        std::memcpy(to + at, chunk, 16);
-        at += 16;
-    } while (at < length);
+    copy16(to, from);
+    if (__builtin_expect(length > 16, 0))
+        for (unsigned at = 16; at < length; at += 16) copy16(to + at, from + at);
 }
 
 // Roots of length 1 at their own offset, no string from clear on; only entries that differ
