@@ -120,24 +120,29 @@ void scatter(Scatter& s, const uint8_t* bytes, size_t length) {
 #if defined(__SSE2__)
         const size_t passes16 = passes & ~size_t(15);
         for (; f + 16 <= count; f += 16) {
+            // Where each frame's bytes go, held apart: a byte stored through a frame's pointer
+            // could otherwise be the frame table itself, read again after every store.
+            uint8_t* to[16];
+            for (int j = 0; j < 16; ++j) to[j] = s.frames[f + size_t(j)] + s.offset;
             for (size_t p = 0; p < passes16; p += 16) {
                 __m128i x[16];
                 for (int i = 0; i < 16; ++i)
                     x[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + (p + size_t(i)) * count + f));
                 transpose_16x16(x);
-                for (int j = 0; j < 16; ++j)
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(s.frames[f + size_t(j)] + s.offset + p), x[j]);
+                for (int j = 0; j < 16; ++j) _mm_storeu_si128(reinterpret_cast<__m128i*>(to[j] + p), x[j]);
             }
             rest_of_passes(f, f + 16, passes16);
         }
 #endif
         const size_t passes8 = passes & ~size_t(7);
         for (; f + 8 <= count; f += 8) {
+            uint8_t* to[8];
+            for (int j = 0; j < 8; ++j) to[j] = s.frames[f + size_t(j)] + s.offset;
             for (size_t p = 0; p < passes8; p += 8) {
                 uint64_t w[8];
                 for (int i = 0; i < 8; ++i) std::memcpy(&w[i], bytes + (p + size_t(i)) * count + f, 8);
                 transpose_bytes(w);
-                for (int j = 0; j < 8; ++j) std::memcpy(s.frames[f + size_t(j)] + s.offset + p, &w[j], 8);
+                for (int j = 0; j < 8; ++j) std::memcpy(to[j] + p, &w[j], 8);
             }
             rest_of_passes(f, f + 8, passes8);
         }

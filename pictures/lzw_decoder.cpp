@@ -2,6 +2,9 @@
 #include "pictures/lzw_decoder.h"
 
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "pictures/gif_reader.h"
 
@@ -273,6 +276,24 @@ inline void copy_string(uint8_t* to, const uint8_t* from, unsigned length) {
         for (unsigned at = 16; at < length; at += 16) copy16(to + at, from + at);
 }
 
+// A code not yet in the table: the previous string (at from) and its own first byte. A short
+// one is made in a register and stored once, so the next string, which often starts where
+// this one does, loads what one store wrote (a load from two stores must wait for both).
+inline void copy_next_entry(uint8_t* to, const uint8_t* from, unsigned previous_length) {
+#if defined(__SSE2__)
+    if (previous_length < 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        const __m128i first = _mm_set1_epi8(char(_mm_cvtsi128_si32(x)));
+        const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+        const __m128i at = _mm_cmpeq_epi8(index, _mm_set1_epi8(char(previous_length)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_or_si128(_mm_andnot_si128(at, x), _mm_and_si128(at, first)));
+        return;
+    }
+#endif
+    copy_string(to, from, previous_length);
+    to[previous_length] = to[0];
+}
+
 // Roots of length 1 at their own offset, no string from clear on; only entries that differ
 // are touched, as in prepare_tables.
 void prepare_in_place(LzwTables& t, unsigned clear) {
@@ -359,10 +380,7 @@ int run(InPlace& d, BitReader& reader, LzwTables& t, LzwSink& sink, uint8_t* bas
             } else if (code == next) {
                 // Not yet in the table: the previous string and its own first byte.
                 length = previous_length + 1;
-                if (kCopy) {
-                    copy_string(base + at, base + previous_at, previous_length);
-                    base[at + previous_length] = base[at];
-                }
+                if (kCopy) copy_next_entry(base + at, base + previous_at, previous_length);
             } else if (code == end) {
                 return save(GIF_SUCCESS);
             } else if (code == clear) {
