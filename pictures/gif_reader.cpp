@@ -307,6 +307,24 @@ int decode_gif_image(GifSource* source, int code_size, GifDescriptor* d) {
 
 static int u16(const uint8_t* p) { return p[0] | (p[1] << 8); }
 
+// A colour table's bytes; from memory eight at a time, and the last eight (overlapping) in one
+// go: the compiler makes a copy into a table of known size a string instruction, which costs
+// more to start than all of a small picture's codes.
+static size_t read_colour_table(GifSource* s, uint8_t (*table)[3], size_t bytes) {
+    if (s->file) return gif_source_read(s, table, bytes);
+    const size_t left = s->size - s->position, count = bytes < left ? bytes : left;
+    uint8_t* to = table[0];
+    const uint8_t* from = s->data + s->position;
+    if (count >= 8) {
+        for (size_t i = 0; i + 8 < count; i += 8) std::memcpy(to + i, from + i, 8);
+        std::memcpy(to + count - 8, from + count - 8, 8);
+    } else {
+        for (size_t i = 0; i < count; ++i) to[i] = from[i];
+    }
+    s->position += count;
+    return count;
+}
+
 // file_form: hooks are called and short tables give 2; the in-memory form reports data that
 // end early as 3.
 static int read_blocks(GifSource* s, GifDescriptor* d, bool file_form) {
@@ -321,7 +339,7 @@ static int read_blocks(GifSource* s, GifDescriptor* d, bool file_form) {
     d->background = header[11];
     if (packed & 0x80) {
         size_t bytes = size_t(3) << ((packed & 7) + 1);
-        if (gif_source_read(s, d->colour_table, bytes) < bytes) return cut_short;
+        if (read_colour_table(s, d->colour_table, bytes) < bytes) return cut_short;
     }
     for (;;) {
         int c = gif_source_byte(s);
@@ -339,7 +357,7 @@ static int read_blocks(GifSource* s, GifDescriptor* d, bool file_form) {
         int flags = desc[8];
         if (flags & 0x80) {
             size_t bytes = size_t(3) << ((flags & 7) + 1);
-            if (gif_source_read(s, d->colour_table, bytes) < bytes) return cut_short;
+            if (read_colour_table(s, d->colour_table, bytes) < bytes) return cut_short;
             d->bits_per_pixel = (flags & 7) + 1;
         }
         int code_size = gif_source_byte(s);
