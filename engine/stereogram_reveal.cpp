@@ -755,41 +755,41 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
 // rows: the colour classes of the row itself and of the rows beside it, `count` of them. A path
 // state is a period at most PATH_FARTHER beyond the one chosen at its column.
 #if defined(__SSE2__)
-// As follow_copies below, the sixteen states in four SSE2 registers. Lane j holds state 15 - j,
-// so that the column bytes a row's copies are compared with come in lane order; so does came_from.
+// As follow_copies below, the sixteen states in two SSE2 registers of 16-bit costs, kept less
+// the least of the column before (so below 62, or PATH_NEVER16 for a state the column has not).
+// Lane j holds state 15 - j, so that the column bytes a row's copies are compared with come in
+// lane order; so does came_from.
 void follow_copies_sse2(const uint8_t* const* rows, int count, int min_period, RowWork& work) {
     static_assert(PATH_FARTHER + 1 == 16 && PATH_MISMATCH == 8, "sixteen states a column, mismatches as a shift");
+    static_assert(PATH_CHANGE + PATH_DISAGREE + PATH_MISMATCH * (2 * PATH_ROWS + 1) < 0x7FFF - 64, "costs in 16 bits");
     const int w = work.width, max_period = min_period + work.periods - 1;
     uint16_t* periods = work.filtered.data();
     int first = 0;
     while (first < w && !periods[first]) ++first;
     if (first >= w) return;
+    enum { PATH_NEVER16 = 0x7FFF };
     auto select = [](__m128i mask, __m128i a, __m128i b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); };
-    auto least_of = [&](__m128i a, __m128i b) { return select(_mm_cmpgt_epi32(a, b), b, a); };
-    const __m128i never = _mm_set1_epi32(PATH_NEVER), zero = _mm_setzero_si128();
-    __m128i lane_state[4], disagree[4];
-    for (int v = 0; v < 4; ++v) {
-        lane_state[v] = _mm_setr_epi32(15 - 4 * v, 14 - 4 * v, 13 - 4 * v, 12 - 4 * v);
-        disagree[v] = _mm_set1_epi32(PATH_DISAGREE);
-    }
-    disagree[3] = _mm_setr_epi32(PATH_DISAGREE, PATH_DISAGREE, PATH_DISAGREE, 0);  // state 0
-    // shifted[16 + j]: lane j's cost; NEVER on either side.
-    alignas(16) int32_t shifted[48];
-    std::fill(shifted, shifted + 48, static_cast<int32_t>(PATH_NEVER));
-    __m128i cost[4] = {zero, zero, zero, zero};
+    const __m128i never = _mm_set1_epi16(PATH_NEVER16), zero = _mm_setzero_si128();
+    const __m128i jump = _mm_set1_epi16(PATH_CHANGE), stays_below = _mm_set1_epi16(PATH_CHANGE + 1);
+    const __m128i lane_state[2] = {_mm_setr_epi16(15, 14, 13, 12, 11, 10, 9, 8), _mm_setr_epi16(7, 6, 5, 4, 3, 2, 1, 0)};
+    const __m128i disagree[2] = {_mm_set1_epi16(PATH_DISAGREE), _mm_setr_epi16(PATH_DISAGREE, PATH_DISAGREE, PATH_DISAGREE, PATH_DISAGREE,
+                                                                               PATH_DISAGREE, PATH_DISAGREE, PATH_DISAGREE, 0)};  // state 0
+    // shifted[16 + j]: lane j's cost; PATH_NEVER16 on either side.
+    alignas(16) int16_t shifted[48];
+    std::fill(shifted, shifted + 48, static_cast<int16_t>(PATH_NEVER16));
+    __m128i cost[2] = {zero, zero};
     int guide = periods[first], previous = guide;
     for (int x = first; x < w; ++x) {
         if (periods[x]) guide = periods[x];
         const int states = std::min<int>(PATH_FARTHER, max_period - guide) + 1;
-        // The least cost, ties to the farther state (the lowest lane).
-        __m128i m = least_of(least_of(cost[0], cost[1]), least_of(cost[2], cost[3]));
-        m = least_of(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
-        m = least_of(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
-        const __m128i e01 = _mm_packs_epi32(_mm_cmpeq_epi32(cost[0], m), _mm_cmpeq_epi32(cost[1], m));
-        const __m128i e23 = _mm_packs_epi32(_mm_cmpeq_epi32(cost[2], m), _mm_cmpeq_epi32(cost[3], m));
-        const int best_lane = __builtin_ctz(static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(e01, e23))));
-        const __m128i jump = _mm_add_epi32(m, _mm_set1_epi32(PATH_CHANGE));
-        const __m128i best = _mm_set1_epi32(15 - best_lane);
+        // The least cost in every lane, and the farther state that has it (the lowest lane).
+        __m128i m = _mm_min_epi16(cost[0], cost[1]);
+        m = _mm_min_epi16(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(1, 0, 3, 2)));
+        m = _mm_min_epi16(m, _mm_shuffle_epi32(m, _MM_SHUFFLE(2, 3, 0, 1)));
+        m = _mm_min_epi16(m, _mm_shufflelo_epi16(_mm_shufflehi_epi16(m, _MM_SHUFFLE(2, 3, 0, 1)), _MM_SHUFFLE(2, 3, 0, 1)));
+        const __m128i equal = _mm_packs_epi16(_mm_cmpeq_epi16(cost[0], m), _mm_cmpeq_epi16(cost[1], m));
+        const int best_lane = __builtin_ctz(static_cast<unsigned>(_mm_movemask_epi8(equal)));
+        const __m128i best = _mm_set1_epi16(static_cast<short>(15 - best_lane));
         // The rows' mismatches at each state's period, sixteen at once where all lie in the row.
         __m128i sum = zero;
         const int back = x - guide - PATH_FARTHER;  // the column state PATH_FARTHER copies from
@@ -806,37 +806,35 @@ void follow_copies_sse2(const uint8_t* const* rows, int count, int min_period, R
                     for (int r = 0; r < count; ++r) by_lane[15 - k] += rows[r][x] != rows[r][x - guide - k];
             sum = _mm_load_si128(reinterpret_cast<const __m128i*>(by_lane));
         }
-        const __m128i lo16 = _mm_unpacklo_epi8(sum, zero), hi16 = _mm_unpackhi_epi8(sum, zero);
-        const __m128i mismatches[4] = {_mm_unpacklo_epi16(lo16, zero), _mm_unpackhi_epi16(lo16, zero),
-                                       _mm_unpacklo_epi16(hi16, zero), _mm_unpackhi_epi16(hi16, zero)};
-        // The same period's state one column back: state k + delta, lane j - delta.
+        const __m128i mismatches[2] = {_mm_unpacklo_epi8(sum, zero), _mm_unpackhi_epi8(sum, zero)};
+        // The same period's state one column back: state k + delta, lane j - delta; less the least.
         const int delta = guide - previous;
-        __m128i was[4];
+        __m128i was[2];
         if (delta == 0) {
-            for (int v = 0; v < 4; ++v) was[v] = cost[v];
+            for (int v = 0; v < 2; ++v) was[v] = cost[v];
         } else if (delta > -16 && delta < 16) {
-            for (int v = 0; v < 4; ++v) _mm_store_si128(reinterpret_cast<__m128i*>(shifted + 16 + 4 * v), cost[v]);
-            for (int v = 0; v < 4; ++v) was[v] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shifted + 16 - delta + 4 * v));
+            for (int v = 0; v < 2; ++v) _mm_store_si128(reinterpret_cast<__m128i*>(shifted + 16 + 8 * v), cost[v]);
+            for (int v = 0; v < 2; ++v) was[v] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shifted + 16 - delta + 8 * v));
         } else {
-            for (int v = 0; v < 4; ++v) was[v] = never;
+            for (int v = 0; v < 2; ++v) was[v] = never;
         }
-        const __m128i states_v = _mm_set1_epi32(states), delta_v = _mm_set1_epi32(delta);
-        __m128i came[4];
-        for (int v = 0; v < 4; ++v) {
-            const __m128i stay = _mm_or_si128(_mm_cmpgt_epi32(jump, was[v]), _mm_cmpeq_epi32(jump, was[v]));
-            came[v] = select(stay, _mm_add_epi32(lane_state[v], delta_v), best);
-            const __m128i next = _mm_add_epi32(_mm_add_epi32(select(stay, was[v], jump), disagree[v]),
-                                               _mm_slli_epi32(mismatches[v], 3));
-            cost[v] = select(_mm_cmpgt_epi32(states_v, lane_state[v]), next, never);
+        const __m128i states_v = _mm_set1_epi16(static_cast<short>(states)), delta_v = _mm_set1_epi16(static_cast<short>(delta));
+        __m128i came[2];
+        for (int v = 0; v < 2; ++v) {
+            was[v] = _mm_subs_epi16(was[v], m);
+            const __m128i stay = _mm_cmpgt_epi16(stays_below, was[v]);  // was <= jump
+            came[v] = select(stay, _mm_add_epi16(lane_state[v], delta_v), best);
+            const __m128i next = _mm_add_epi16(_mm_add_epi16(select(stay, was[v], jump), disagree[v]),
+                                               _mm_slli_epi16(mismatches[v], 3));
+            cost[v] = select(_mm_cmpgt_epi16(states_v, lane_state[v]), next, never);
         }
-        const __m128i came_bytes = _mm_packus_epi16(_mm_packs_epi32(came[0], came[1]), _mm_packs_epi32(came[2], came[3]));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(work.came_from.data() + static_cast<size_t>(x) * (PATH_FARTHER + 1)),
-                         came_bytes);
+                         _mm_packus_epi16(came[0], came[1]));
         work.path_guide[x] = static_cast<uint16_t>(guide);
         previous = guide;
     }
-    alignas(16) int32_t last[16];
-    for (int v = 0; v < 4; ++v) _mm_store_si128(reinterpret_cast<__m128i*>(last + 4 * v), cost[v]);
+    alignas(16) int16_t last[16];
+    for (int v = 0; v < 2; ++v) _mm_store_si128(reinterpret_cast<__m128i*>(last + 8 * v), cost[v]);
     int at = 0;
     for (int k = 1; k <= PATH_FARTHER; ++k)
         if (last[15 - k] <= last[15 - at]) at = k;
