@@ -94,7 +94,8 @@ DosFile* dos_open_stream(const std::string& host_path, char base, bool update, b
     int fd = open(host_path.c_str(), flags, 0666);
     if (fd < 0) return nullptr;
     struct stat st;
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    // Of the status flags only O_APPEND was asked for beside O_NONBLOCK, so no need to read them back.
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, flags & O_APPEND) != 0) {
         close(fd);
         return nullptr;
     }
