@@ -240,6 +240,7 @@ int write_gif_file(GifEncoder* e, const uint8_t* pixels, const Palette& palette,
     e->width = width;
     e->height = height;
     e->write_failed = false;
+    e->memory_size = 0;
 
     uint8_t header[13] = {'G', 'I', 'F', '8', '7', 'a'};
     put_u16(header + 6, width);
@@ -276,6 +277,7 @@ int write_lzw_codes(GifEncoder* e, const uint8_t* bytes, long count, DosFile* fi
     e->width = int(count);  // one row: the codes do not depend on where rows end
     e->height = 1;
     e->write_failed = false;
+    e->memory_size = 0;
     encode_image(e);
     e->file = nullptr;
     return e->write_failed ? 0 : 1;

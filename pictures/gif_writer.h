@@ -30,11 +30,12 @@ struct GifEncoder {
     // or 0. Runs of one colour find their strings here without hashing.
     uint32_t last_child[4096] = {};
     // A picture of 16 colours or fewer needs no hashing: child16[code][pixel] is the code of the
-    // string `code` followed by `pixel`, or 0. Only the rows of codes made are cleared.
+    // string `code` followed by `pixel`, or 0.
     uint16_t child16[4096][16] = {};
     void (*progress)(int percent) = nullptr;  // the caller's progress bar, 0..100
-    // With to_memory the bytes are gathered in memory (malloc'd; the caller frees it) instead
-    // of written to the file, for a thread that may not use the file.
+    // With to_memory the bytes of the last file written are gathered in memory instead of
+    // written to the file, for a thread that may not use the file (malloc'd, kept for the next
+    // file; the caller frees it).
     bool to_memory = false;
     uint8_t* memory = nullptr;
     size_t memory_size = 0, memory_room = 0;

@@ -256,6 +256,9 @@ TEST(GifWriter, MemoryAndRowsAsTheyComeGiveTheFilesBytes) {
         EXPECT_EQ(write_gif_file(encoder.get(), picture.data(), test_palette(), w, h, nullptr), 1);
         maker.join();
         EXPECT_EQ(Bytes(encoder->memory, encoder->memory + encoder->memory_size), file);
+        encoder->rows_ready = nullptr;  // a second file in the same memory holds only its own bytes
+        EXPECT_EQ(write_gif_file(encoder.get(), picture.data(), test_palette(), w, h, nullptr), 1);
+        EXPECT_EQ(Bytes(encoder->memory, encoder->memory + encoder->memory_size), file);
         std::free(encoder->memory);
     }
 }
