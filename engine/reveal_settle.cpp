@@ -228,8 +228,8 @@ bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
     for (int x = 1; x < w;) {
         int end = x;
         while (end < w && result[end] == result[x]) ++end;
-        const bool nearer = cross ? result[x - 1] < result[x] && end < w && result[end] && result[end] < result[x]
-                                  : result[x - 1] > result[x] && result[end] > result[x];
+        const bool nearer = end < w && (cross ? result[x - 1] < result[x] && result[end] && result[end] < result[x]
+                                              : result[x - 1] > result[x] && result[end] > result[x]);
         if (end < w && end - x <= SPIKE && result[x] && result[x - 1] && nearer) {
             const uint16_t side = cross ? std::max(result[x - 1], result[end]) : std::min(result[x - 1], result[end]);
             for (int k = x; k < end; ++k) result[k] = side;
