@@ -11,6 +11,7 @@
 #include "display/screen.h"
 
 #if VTP_DITHER_THREADS
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -232,7 +233,14 @@ enum { STRETCH = 64, MAX_THREADS = 8, MAX_ASKED = 64 };
 struct alignas(64) Published {
     // y x (width + 1) + pixels done of the last row y held here: only ever grows.
     std::atomic<long long> done{0};
+    // The stretches of this lane's rows, and those that waited long for the row above: on a
+    // machine whose cores are busy, the threads wait for each other more than they work.
+    std::atomic<int> stretches{0}, long_waits{0};
 };
+
+// How many threads the conversions that choose their own should take at most: fewer after a
+// picture whose stretches often waited long, more again after one whose seldom did.
+std::atomic<int> g_threads_advised{MAX_THREADS};
 
 struct Wavefront {
     Conversion k;
@@ -256,14 +264,20 @@ struct Wavefront {
     }
 };
 
-// A spin while another core gets on; a thread held up elsewhere gets the core after a while.
+// A spin while another core gets on; after a while the core is offered to a thread held up
+// elsewhere, and when the wait goes on (on a machine whose cores are all busy), given up for a
+// moment at a time.
+enum { LONG_WAIT = 256 };  // spins: a wait past them offers the core to others
+
 void wait_a_little(int spins) {
-    if (spins < 256) {
+    if (spins < LONG_WAIT) {
 #if defined(__x86_64__) || defined(__i386__)
         __builtin_ia32_pause();
 #endif
-    } else {
+    } else if (spins < 2 * LONG_WAIT) {
         std::this_thread::yield();
+    } else {
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
 }
 
@@ -280,8 +294,12 @@ struct StretchGate {
             const long long from = w.mark(y - 1, 0);
             const std::atomic<long long>& above = w.published[size_t((y - 1) % w.lanes)].done;
             long long seen;
-            for (int spins = 0; (seen = above.load(std::memory_order_acquire)) < from + std::min(x + 2, width); ++spins)
+            int spins = 0;
+            for (; (seen = above.load(std::memory_order_acquire)) < from + std::min(x + 2, width); ++spins)
                 wait_a_little(spins);
+            Published& lane = w.published[size_t(y % w.lanes)];
+            lane.stretches.fetch_add(1, std::memory_order_relaxed);
+            if (spins >= LONG_WAIT) lane.long_waits.fetch_add(1, std::memory_order_relaxed);
             const long long done = seen - from;  // beyond width: a later row holds the slot, this one is done
             if (done < width) end = std::min(end, int(done) - 1);
         }
@@ -341,7 +359,21 @@ void helper_loop(Helpers* h, int index) {
 }
 
 // 0 when the helpers are busy with another conversion (or cannot be had).
-int dither_threads(const Conversion& k, int threads, void (*progress)(int percent)) {
+// After a conversion on the threads chosen: the advice for the next.
+void advise_threads(const Wavefront& w) {
+    long stretches = 0, long_waits = 0;
+    for (const Published& lane : w.published) {
+        stretches += lane.stretches.load(std::memory_order_relaxed);
+        long_waits += lane.long_waits.load(std::memory_order_relaxed);
+    }
+    const int threads = w.lanes;
+    if (long_waits * 4 > stretches)
+        g_threads_advised.store(std::max(2, threads / 2), std::memory_order_relaxed);
+    else if (long_waits * 16 < stretches)
+        g_threads_advised.store(std::min(int(MAX_THREADS), threads + 1), std::memory_order_relaxed);
+}
+
+int dither_threads(const Conversion& k, int threads, bool chosen, void (*progress)(int percent)) {
     Helpers& h = helpers();
     std::unique_lock<std::mutex> busy(h.busy, std::try_to_lock);
     if (!busy) return 0;
@@ -385,6 +417,7 @@ int dither_threads(const Conversion& k, int threads, void (*progress)(int percen
         h.job = nullptr;
     }
     k.cells->complete = true;
+    if (chosen) advise_threads(*w);
     w->report_taken();
     return 1;
 }
@@ -395,7 +428,7 @@ int dither_threads_for(int width, int height) {
     // Under about a millisecond of work, starting threads costs more than they give.
     if (long(width) * height < 65536) return 1;
     const int cores = int(std::thread::hardware_concurrency());
-    return std::max(1, std::min({cores, int(MAX_THREADS), height / 16}));
+    return std::max(1, std::min({cores, g_threads_advised.load(std::memory_order_relaxed), height / 16}));
 #else
     (void)width, (void)height;
     return 1;
@@ -408,11 +441,12 @@ int dither_to_palette_on(uint8_t* raster, int width, int height, const Palette& 
                          void (*progress)(int percent), int threads, std::atomic<int>* rows_done) {
     // The error rows hold 640 entries; a wider picture has no place in them.
     if (!raster || width < 1 || width > DITHER_MAX_WIDTH || height < 1) return 0;
-    if (threads < 1) threads = dither_threads_for(width, height);
+    const bool chosen = threads < 1;
+    if (chosen) threads = dither_threads_for(width, height);
     const Conversion k{raster, width, height, &source, &targets, &cells_for(targets), rows_done};
 #if VTP_DITHER_THREADS
     threads = std::min({threads, int(MAX_ASKED), height});
-    if (threads > 1 && dither_threads(k, threads, progress)) return 1;
+    if (threads > 1 && dither_threads(k, threads, chosen, progress)) return 1;
 #endif
     dither_one_thread(k, progress);
     return 1;
