@@ -716,9 +716,11 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
         if (left_farther) from = x;  // the edge may only move right
         else to = x;
         int best_cut = x, best_score = -1;
+        // The score of each cut from the one before it: column cut - 1 changes sides.
+        int score = 0;
+        for (int k = from; k < to; ++k) score += matches(k, pb);
         for (int cut = from; cut <= to; ++cut) {
-            int score = 0;
-            for (int k = from; k < to; ++k) score += k < cut ? matches(k, pa) : matches(k, pb);
+            if (cut > from) score += matches(cut - 1, pa) - matches(cut - 1, pb);
             if (score > best_score || (score == best_score && (left_farther ? cut > best_cut : cut < best_cut))) {
                 best_score = score;
                 best_cut = cut;
@@ -915,12 +917,17 @@ bool copies_are_exact(const uint8_t* pixels, int width, int height, const uint8_
     const int step = std::max(1, height / 64);
     for (int y = 0; y < height; y += step) {
         const uint8_t* row = pixels + static_cast<size_t>(y) * width;
+        int last = o.min_period;  // the period the pixels before repeated at exactly, tried first
         for (int x = o.max_period + 1; x + 1 < width; x += 3) {
-            bool e = false, n = false;
+            const uint8_t* a = row + x - 1;
+            auto exactly = [&](int p) { const uint8_t* b = a - p; return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; };
+            // Whether some period repeats them exactly, or within the tolerance (as exact does).
+            bool e = exactly(last), n = e;
             for (int p = o.min_period; p <= o.max_period && !e; ++p) {
-                const uint8_t *a = row + x - 1, *b = row + x - 1 - p;
-                e = a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+                const uint8_t* b = a - p;
+                e = exactly(p);
                 n = n || e || (same[a[0] * 256 + b[0]] && same[a[1] * 256 + b[1]] && same[a[2] * 256 + b[2]]);
+                if (e) last = p;
             }
             exact += e;
             near += n;
