@@ -101,11 +101,7 @@ bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
         const uint16_t* __restrict whi = window_hi.data();
         const uint16_t* __restrict clo = column_lo.data();
         const uint16_t* __restrict chi = column_hi.data();
-        for (int x = 0; x < w; ++x) {
-            // window_[k] now covers columns k .. k + span - 1 (cut at the row's end): two overlapping
-            // spans cover the window.
-            const int first = std::max(0, x - REACH), last = std::min(w - 1, x + REACH);
-            const int second = std::max(first, last - span + 1);
+        auto column = [&](int x, int first, int second) {
             const int a = std::min(wlo[first], wlo[second]);
             const int b = std::max(whi[first], whi[second]);
             // The periods of the column itself and above and below it.
@@ -113,7 +109,18 @@ bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
             const int lx = std::max(pmin, a - 1), hx = b ? std::min(pmax, b + 1) : -1;
             l[x] = far_end ? std::max(lx, near_end - SPAN) : lx;
             u[x] = far_end ? std::min(hx, far_end + SPAN) : hx;
-        }
+        };
+        // window_[k] now covers columns k .. k + span - 1 (cut at the row's end): two overlapping
+        // spans cover the window. Away from the row's ends they start REACH and REACH + 1 - span
+        // before the column, the same for every column (so the loop is made vector code).
+        auto at_end = [&](int x) {
+            const int first = std::max(0, x - REACH), last = std::min(w - 1, x + REACH);
+            column(x, first, std::max(first, last - span + 1));
+        };
+        const int inner_from = std::min<int>(w, REACH), inner_to = std::max<int>(inner_from, w - REACH);
+        for (int x = 0; x < inner_from; ++x) at_end(x);
+        for (int x = inner_from; x < inner_to; ++x) column(x, x - REACH, x + REACH + 1 - span);
+        for (int x = inner_to; x < w; ++x) at_end(x);
     }
     for (int x = 0; x < w; ++x) offset[x + 1] = offset[x] + std::max(0, hi[x] - lo[x] + 1);
     from.resize(offset[w]);
