@@ -41,6 +41,7 @@ struct RowSettler {
     std::vector<int> lo, hi, offset, end_choice, nearer_to;
     std::vector<uint16_t> column_lo, column_hi, window_lo, window_hi, result;
     std::vector<uint32_t> vertical_cost, no_cost, farther_cost, farther_back;
+    const RevealPlan* tables_for = nullptr;  // the plan no_cost and the farther tables were made for
     std::vector<uint32_t> cost;  // per period, the cheapest path to the column before, then to this one
     // Per column and period: where in `from` the path's entry one column back is, FROM_NONE at a
     // run's start (an index rather than a period: the way back reads one entry after another).
@@ -139,21 +140,27 @@ bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
     int apart = pmax;
     for (int x = 0; x < w; ++x) apart = std::max<int>(apart, column_hi[x]);
     ++apart;
-    vertical_cost.resize(2 * static_cast<size_t>(apart) + 1);
-    for (int d = -apart; d <= apart; ++d)
-        vertical_cost[d + apart] = VERTICAL * static_cast<uint32_t>(std::min<int>(VERTICAL_CAP, std::abs(d)));
-    no_cost.assign(pmax + 1, 0);
-    farther_cost.resize(pmax + 1);
-    // Pictures of more colours: the pull over the depth the scene spans is what it is over the
-    // title's 16 levels, however many more the scene spans (else a deep surface's edge rows, which
-    // pay alike for standing apart from the rows above or below, go farther than their copies say).
-    const int levels = std::max<int>(SCENE_LEVELS, plan.range.longest - plan.range.shortest);
-    const int scale = plan.thresholds.dots ? SCENE_LEVELS : levels;
-    for (int i = 0; i <= pmax; ++i)
-        farther_cost[i] = static_cast<uint32_t>(FARTHER * std::min<int>(i, farther_cap) * SCENE_LEVELS / scale);
+    // (The tables depend on the plan and `apart` alone: made again only when those change.)
+    if (vertical_cost.size() != 2 * static_cast<size_t>(apart) + 1) {
+        vertical_cost.resize(2 * static_cast<size_t>(apart) + 1);
+        for (int d = -apart; d <= apart; ++d)
+            vertical_cost[d + apart] = VERTICAL * static_cast<uint32_t>(std::min<int>(VERTICAL_CAP, std::abs(d)));
+    }
+    if (tables_for != &plan) {
+        tables_for = &plan;
+        no_cost.assign(pmax + 1, 0);
+        farther_cost.resize(pmax + 1);
+        // Pictures of more colours: the pull over the depth the scene spans is what it is over the
+        // title's 16 levels, however many more the scene spans (else a deep surface's edge rows, which
+        // pay alike for standing apart from the rows above or below, go farther than their copies say).
+        const int levels = std::max<int>(SCENE_LEVELS, plan.range.longest - plan.range.shortest);
+        const int scale = plan.thresholds.dots ? SCENE_LEVELS : levels;
+        for (int i = 0; i <= pmax; ++i)
+            farther_cost[i] = static_cast<uint32_t>(FARTHER * std::min<int>(i, farther_cap) * SCENE_LEVELS / scale);
+        // The same backwards (entry pmax - i: i levels), so that a wall-eyed column reads it forwards.
+        farther_back.assign(farther_cost.rbegin(), farther_cost.rend());
+    }
     const uint32_t* farther_by = farther_cost.data();
-    // The same backwards (entry pmax - i: i levels), so that a wall-eyed column reads it forwards.
-    farther_back.assign(farther_cost.rbegin(), farther_cost.rend());
     const uint32_t* farther_back = this->farther_back.data();
     const uint32_t tie = cross ? 0 : 1;  // c <= least for wall-eyed pictures, c < least for cross-eyed
     uint32_t* __restrict costs = cost.data();
