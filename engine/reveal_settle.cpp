@@ -47,6 +47,7 @@ struct RowSettler {
     // run's start (an index rather than a period: the way back reads one entry after another).
     std::vector<uint32_t> from;
     std::vector<uint8_t> classes, step_near;  // step_near: a step nearer within STRAY_REACH columns
+    std::vector<uint8_t> step;
     bool settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* periods, int y);  // whether the row changed
 };
 
@@ -127,13 +128,29 @@ bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
     from.resize(offset[w]);
     end_choice.assign(w, -1);
     cost.assign(pmax + 1, NEVER);
-    nearer_to.assign(w, 0);
-    for (int x = 1; x < w; ++x)
-        if (here[x] && here[x - 1] && here[x] < here[x - 1]) nearer_to[x] = here[x];
-    step_near.assign(w, 0);
-    for (int x = 1; x < w; ++x)
-        if (nearer_to[x])
-            for (int k = std::max(0, x - STRAY_REACH); k <= std::min(w - 1, x + STRAY_REACH); ++k) step_near[k] = 1;
+    // (Both without a branch on the periods, so made as vector code.)
+    nearer_to.resize(w);
+    step.assign(w + 2 * STRAY_REACH, 0);  // step[STRAY_REACH + x]: a step nearer at column x
+    {
+        int* __restrict nearer = nearer_to.data();
+        uint8_t* __restrict at = step.data() + STRAY_REACH;
+        nearer[0] = 0;
+        for (int x = 1; x < w; ++x) {
+            const bool steps = here[x] && here[x - 1] && here[x] < here[x - 1];
+            nearer[x] = steps ? here[x] : 0;
+            at[x] = steps;
+        }
+    }
+    step_near.resize(w);
+    {
+        const uint8_t* __restrict at = step.data();
+        uint8_t* __restrict near = step_near.data();
+        for (int k = 0; k < w; ++k) {
+            uint8_t any = 0;
+            for (int d = 0; d <= 2 * STRAY_REACH; ++d) any |= at[k + d];  // columns k - STRAY_REACH .. k + STRAY_REACH
+            near[k] = any;
+        }
+    }
 
     // What a level apart from the row above or below costs, by p - that row's period, and
     // what a level nearer than the farthest costs, by the levels.
