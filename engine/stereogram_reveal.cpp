@@ -27,7 +27,7 @@
 
 namespace {
 
-enum { MEDIAN_RADIUS = 2, EDGE_REACH = 6, MAX_REACH = 3, AMBIGUOUS_SPREAD = 2, NARROW_GAP = 8 };
+enum { MEDIAN_RADIUS = 2, EDGE_REACH = 6, MAX_REACH = 3, AMBIGUOUS_SPREAD = 2, NARROW_GAP = 8, RIVAL_LONG = 8 };
 // Following the copies (follow_copies): rows beside the row, and what a path pays.
 enum { PATH_ROWS = 2, PATH_FARTHER = 15, PATH_MISMATCH = 8, PATH_DISAGREE = 1, PATH_CHANGE = 20, PATH_NEVER = 1 << 30 };
 
@@ -183,6 +183,7 @@ struct RowWork {
     std::vector<uint16_t> slant_length, slant_period;
     std::vector<BandRun> row_runs;   // a single row's
     std::vector<uint16_t> band_winners[6], line_lo;  // take_thin_lines': what the bands made
+    std::vector<uint16_t> rival_left, band_rival;  // the longest strong run at a period clearly apart from the best
     std::vector<BandRun> band_runs[2 * MAX_REACH + 2];  // the bands' runs by their top row, a ring
     int band_top[2 * MAX_REACH + 2];                    // the top row each holds, -1 for none
     int slot_row[4 * MAX_REACH + 1];  // the picture row each slot holds, -1 for none
@@ -194,7 +195,7 @@ struct RowWork {
         slots = 4 * reach + 1;
         const size_t row = static_cast<size_t>(w);
         try {
-            for (auto* v : {&best_left, &best_right, &score_left, &score_right, &chosen, &filtered, &strong_lo, &strong_hi})
+            for (auto* v : {&best_left, &best_right, &score_left, &score_right, &chosen, &filtered, &strong_lo, &strong_hi, &rival_left})
                 v->assign(row, 0);
             classes.assign(row + 16, 0);
             packed.bits.assign(2 * static_cast<size_t>(words), 0);
@@ -293,7 +294,7 @@ Thresholds thresholds_for(const double* share, long count, const uint8_t* same, 
 // The best run through each column looking left (pairs (x - p, x)) and looking right (pairs
 // (x, x + p)); ties go to the longer period, so a doubt never makes a pixel nearer.
 void clear_winners(RowWork& work) {
-    for (auto* v : {&work.score_left, &work.score_right, &work.best_left, &work.best_right, &work.strong_hi})
+    for (auto* v : {&work.score_left, &work.score_right, &work.best_left, &work.best_right, &work.strong_hi, &work.rival_left})
         std::fill(v->begin(), v->end(), 0);
     std::fill(work.strong_lo.begin(), work.strong_lo.end(), 65535);
 }
@@ -422,7 +423,15 @@ void take_runs(const std::vector<BandRun>& runs, RowWork& work) {
     for (const BandRun& run : runs) {
         const uint16_t period = run.period, score = run.score;
         for (int x = run.from; x < run.to; ++x) {
-            if (run.strong) work.strong_lo[x] = std::min(work.strong_lo[x], period), work.strong_hi[x] = period;
+            if (run.strong) {
+                work.strong_lo[x] = std::min(work.strong_lo[x], period), work.strong_hi[x] = period;
+                const bool apart = std::abs(period - best_left[x]) > AMBIGUOUS_SPREAD;
+                if (score > score_left[x] || (score == score_left[x] && !cross)) {
+                    if (apart) work.rival_left[x] = score_left[x];
+                } else if (apart) {
+                    work.rival_left[x] = std::max(work.rival_left[x], score);
+                }
+            }
             // Ties to the farther period (periods come shortest first).
             if (score > score_left[x] || (score == score_left[x] && !cross)) score_left[x] = score, best_left[x] = period;
             const int back = x - period;
@@ -446,6 +455,7 @@ void take_thin_lines(const uint64_t* row, int min_period, const Thresholds& t, R
                                      &work.strong_lo, &work.strong_hi};
     std::vector<uint16_t>* band = work.band_winners;  // the bands' winners, as they were
     for (int i = 0; i < 6; ++i) band[i].assign(keep[i]->begin(), keep[i]->end());
+    work.band_rival.assign(work.rival_left.begin(), work.rival_left.end());
     clear_winners(work);
     Thresholds one = t;
     one.strong = t.row_strong, one.weak = t.row_weak, one.bridge = t.row_bridge;
@@ -468,6 +478,7 @@ void take_thin_lines(const uint64_t* row, int min_period, const Thresholds& t, R
     merge(work.score_right, work.best_right, band[1], band[3], false);
     for (int x = 0; x < w; ++x)
         if (!(band[0][x] < t.strong && lo[x] != 65535)) work.strong_lo[x] = band[4][x], work.strong_hi[x] = band[5][x];
+    work.rival_left.assign(work.band_rival.begin(), work.band_rival.end());
 }
 
 // A surface that slopes across the row changes its period every few columns, too often for a
@@ -585,8 +596,12 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
     for (int x = 0; x < w; ++x) {
         chosen[x] = 0;
         // Strong runs at clearly different periods through one column (a smooth part of a
-        // pattern matches at many) leave it to be settled from its neighbours, towards the farther.
-        if (work.score_left[x] >= t.strong && work.strong_hi[x] - work.strong_lo[x] <= AMBIGUOUS_SPREAD)
+        // pattern matches at many) leave it to be settled from its neighbours, towards the farther;
+        // but a run many times as long as chance makes and twice as long as any at a clearly
+        // different period decides it (a surface's copies, where a maker's strip repeats them
+        // at another period over part of its width).
+        const bool dominant = work.score_left[x] >= RIVAL_LONG * t.strong && work.rival_left[x] * 2 < work.score_left[x];
+        if (work.score_left[x] >= t.strong && (work.strong_hi[x] - work.strong_lo[x] <= AMBIGUOUS_SPREAD || dominant))
             chosen[x] = work.best_left[x];
         // In the first repeat, a pixel's partner lies only to its right: a farther period seen
         // there outweighs a nearer one that only a pattern's own likeness can give to its left.
