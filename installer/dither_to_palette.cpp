@@ -226,8 +226,9 @@ void dither_one_thread(const Conversion& k, void (*progress)(int percent)) {
 #if VTP_DITHER_THREADS
 // Rows at once as a wavefront: pixel x of a row needs the row above done up to its pixel x + 1
 // (which leaves the share that falls below-left), so each row follows the one above a stretch
-// behind, and the result is the one thread's byte for byte. Rows are taken in order from a counter; a row is done only after
-// the one above it, so the rows under way are always the last ones taken, at most one a thread.
+// behind, and the result is the one thread's byte for byte. Rows are taken in order from a
+// counter; a row is done only after the one above it, so the rows under way are always the last
+// ones taken, at most one a thread.
 enum { STRETCH = 64, MAX_THREADS = 8, MAX_ASKED = 64 };
 
 struct alignas(64) Published {
@@ -358,7 +359,6 @@ void helper_loop(Helpers* h, int index) {
     }
 }
 
-// 0 when the helpers are busy with another conversion (or cannot be had).
 // After a conversion on the threads chosen: the advice for the next.
 void advise_threads(const Wavefront& w) {
     long stretches = 0, long_waits = 0;
@@ -373,6 +373,7 @@ void advise_threads(const Wavefront& w) {
         g_threads_advised.store(std::min(int(MAX_THREADS), threads + 1), std::memory_order_relaxed);
 }
 
+// 0 when the helpers are busy with another conversion (or cannot be had).
 int dither_threads(const Conversion& k, int threads, bool chosen, void (*progress)(int percent)) {
     Helpers& h = helpers();
     std::unique_lock<std::mutex> busy(h.busy, std::try_to_lock);
