@@ -22,7 +22,8 @@ namespace {
 // The animation loader's own tables, apart from the GIF readers'.
 LzwTables g_tables;
 
-enum { PROGRESS_EVERY = 2048, ROUND_BYTES = 32768 };
+// A round of the sink: 43 blocks of sixteen passes, about 32 KB of 48 frames.
+enum { PROGRESS_EVERY = 2048, ROUND_BLOCKS = 43 };
 
 // The stream decoded in place, and the codes read from the file: kept for the next load.
 struct Buffer {
@@ -163,12 +164,14 @@ void check_progress(Scatter& s) {
 }
 
 // Each round's new bytes go to the frames while they are fresh in the cache; the stream stays
-// where it was decoded, for the strings after them to be copied from.
+// where it was decoded, for the strings after them to be copied from. Only whole blocks of
+// sixteen passes go, so no round starts or ends a byte at a time: the rest waits in the stream.
 uint8_t* flush_frames(LzwSink* sink, uint8_t* out) {
     Scatter& s = *static_cast<Scatter*>(sink->target);
-    scatter(s, sink->window + s.done, size_t(out - sink->window) - s.done);
+    const size_t block = size_t(s.count) * 16, ready = size_t(out - sink->window) - s.done;
+    scatter(s, sink->window + s.done, ready - ready % block);
     check_progress(s);
-    sink->limit = s.done + ROUND_BYTES;
+    sink->limit = s.done + block * ROUND_BLOCKS;
     return out;
 }
 
@@ -247,7 +250,7 @@ int decode_animation_data(DosFile* file, Animation* a, void (*progress)(int perc
     if (!stream) return ANIM_NO_MEMORY;
     LzwSink sink;
     sink.window = stream + LZW_ROOTS_BEFORE;
-    sink.limit = ROUND_BYTES;
+    sink.limit = size_t(a->frame_count) * 16 * ROUND_BLOCKS;
     sink.in_place = size_t(total);
     sink.flush = flush_frames;
     sink.target = &s;
