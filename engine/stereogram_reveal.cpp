@@ -27,7 +27,7 @@
 
 namespace {
 
-enum { MEDIAN_RADIUS = 2, EDGE_REACH = 6, MAX_REACH = 3, AMBIGUOUS_SPREAD = 2, NARROW_GAP = 8, RIVAL_LONG = 8 };
+enum { MEDIAN_RADIUS = 2, EDGE_REACH = 6, MAX_REACH = 3, AMBIGUOUS_SPREAD = 2, NARROW_GAP = 8, RIVAL_LONG = 8, SLANT_BRIDGE = 5 };
 // Following the copies (follow_copies): rows beside the row, and what a path pays.
 enum { PATH_ROWS = 2, PATH_FARTHER = 15, PATH_MISMATCH = 8, PATH_DISAGREE = 1, PATH_CHANGE = 20, PATH_NEVER = 1 << 30 };
 
@@ -179,7 +179,7 @@ struct RowWork {
     std::vector<uint8_t> came_from;  // per column and state: the state one column back
     // Slanted runs (slanted_runs): per column and period the longest ending there, and per
     // column the longest through it and its period there.
-    std::vector<uint8_t> slant_ending, slant_back[3];
+    std::vector<uint8_t> slant_ending, slant_back[3 + SLANT_BRIDGE];
     std::vector<uint16_t> slant_length, slant_period;
     std::vector<BandRun> row_runs;   // a single row's
     std::vector<uint16_t> band_winners[6], line_lo;  // take_thin_lines': what the bands made
@@ -284,6 +284,7 @@ Thresholds thresholds_for(const double* share, long count, const uint8_t* same, 
     // A slanted run may take one of four ways each column: chance carries it on four times as often.
     const double band_chance = std::pow(one_row, 2 * std::min<int>(reach, PATH_ROWS) + 1);
     t.slant = std::min(std::max(run_for(1e-6, std::min(0.9, 4 * band_chance)), 6), 60);
+    t.slant_bridged = std::min(std::max(run_for(1e-6, std::min(0.9, (4 + 3 * SLANT_BRIDGE) * band_chance)), 6), 60);
     t.slant_narrow = std::min(std::max(run_for(1e-6, std::min(0.9, 4 * std::pow(one_row, std::min<int>(reach, PATH_ROWS) + 1))), 6), 60);
     int used = 0;
     for (int a = 0; a < 256; ++a) used += share[a] > 0;
@@ -485,10 +486,12 @@ void take_thin_lines(const uint64_t* row, int min_period, const Thresholds& t, R
 // run at one period to grow long where dots are few; but its copies make a path through the
 // periods that moves at most one period a column, or passes over a column where the period grows
 // by one (a pixel only one eye sees, where the makers that link pixels symmetrically leave one).
+// With `bridge`, a path may also come from up to `bridge` columns further back (one period
+// more or less or the same), for surfaces whose copies the band's rows share only now and then.
 // For each column, the longest such path
 // through it over the band's rows (colour classes, `count` rows), and its period there; ties
 // to the farther period.
-void slanted_runs(const uint8_t* const* rows, int count, int min_period, int from, int to, RowWork& work) {
+void slanted_runs(const uint8_t* const* rows, int count, int min_period, int from, int to, int bridge, RowWork& work) {
     // Periods stored longest first (lane j: period min_period + n - 1 - j), so that the pixels a
     // column is compared with at lanes j, j + 1, .. lie in order along the row; a zero margin of
     // 16 lanes each side of a column's periods.
@@ -520,8 +523,12 @@ void slanted_runs(const uint8_t* const* rows, int count, int min_period, int fro
                     copied = _mm_and_si128(copied, _mm_load_si128(reinterpret_cast<const __m128i*>(lanes)));
                 }
                 auto at = [&](const uint8_t* v, int d) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + j + d)); };
-                const __m128i longest = _mm_max_epu8(_mm_max_epu8(at(before, -1), at(before, 0)),
-                                                     _mm_max_epu8(at(before, 1), at(two_before, 1)));
+                __m128i longest = _mm_max_epu8(_mm_max_epu8(at(before, -1), at(before, 0)),
+                                               _mm_max_epu8(at(before, 1), at(two_before, 1)));
+                for (int d = 2; d <= bridge + 1; ++d) {
+                    const uint8_t* earlier = x - d >= from ? here - d * stride : none;
+                    longest = _mm_max_epu8(longest, _mm_max_epu8(_mm_max_epu8(at(earlier, -1), at(earlier, 0)), at(earlier, 1)));
+                }
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(here + j),
                                  _mm_and_si128(_mm_adds_epu8(longest, one), copied));
             }
@@ -531,15 +538,23 @@ void slanted_runs(const uint8_t* const* rows, int count, int min_period, int fro
             const int p = max_period - j;
             bool copied = x >= p;
             for (int r = 0; r < count && copied; ++r) copied = rows[r][x] == rows[r][x - p];
-            const int longest = most(most(before[j - 1], before[j]), most(before[j + 1], two_before[j + 1]));
+            int longest = most(most(before[j - 1], before[j]), most(before[j + 1], two_before[j + 1]));
+            for (int d = 2; d <= bridge + 1; ++d) {
+                const uint8_t* earlier = x - d >= from ? here - d * stride : none;
+                longest = most(longest, most(most(earlier[j - 1], earlier[j]), earlier[j + 1]));
+            }
             here[j] = copied ? static_cast<uint8_t>(std::min(255, longest + 1)) : 0;
         }
     }
-    uint8_t* two_after = work.slant_back[0].data() + 16;  // to one period longer, over a column
-    uint8_t* after = work.slant_back[1].data() + 16;
-    uint8_t* back = work.slant_back[2].data() + 16;
+    // The columns after, nearest first (ring[0] the one after, ring[1] two after, ..), then this one's.
+    uint8_t* ring[3 + SLANT_BRIDGE];
+    for (int i = 0; i < 3 + SLANT_BRIDGE; ++i) ring[i] = work.slant_back[(i + 1) % (3 + SLANT_BRIDGE)].data() + 16;
+    const int kept = bridge + 2;  // columns after a column that a path may come from
     (void)w;
     for (int x = to - 1; x >= from; --x) {
+        uint8_t* after = ring[0];
+        uint8_t* two_after = ring[1];  // to one period longer, over a column
+        uint8_t* back = ring[kept];
         const uint8_t* here = ending + static_cast<size_t>(x) * stride;
         int best = 0, best_j = 0;
         int j = 0;
@@ -549,8 +564,10 @@ void slanted_runs(const uint8_t* const* rows, int count, int min_period, int fro
             for (; j + 16 <= stride - 32; j += 16) {
                 auto at = [&](const uint8_t* v, int d) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + j + d)); };
                 const __m128i mine = at(here, 0);
-                const __m128i longest = _mm_max_epu8(_mm_max_epu8(at(after, -1), at(after, 0)),
-                                                     _mm_max_epu8(at(after, 1), at(two_after, -1)));
+                __m128i longest = _mm_max_epu8(_mm_max_epu8(at(after, -1), at(after, 0)),
+                                               _mm_max_epu8(at(after, 1), at(two_after, -1)));
+                for (int d = 2; d <= bridge + 1; ++d)
+                    longest = _mm_max_epu8(longest, _mm_max_epu8(_mm_max_epu8(at(ring[d - 1], -1), at(ring[d - 1], 0)), at(ring[d - 1], 1)));
                 const __m128i copied = _mm_xor_si128(_mm_cmpeq_epi8(mine, zero), _mm_set1_epi8(-1));
                 const __m128i onward = _mm_and_si128(_mm_adds_epu8(longest, one), copied);
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(back + j), onward);
@@ -571,15 +588,17 @@ void slanted_runs(const uint8_t* const* rows, int count, int min_period, int fro
         for (; j < n; ++j) {
             back[j] = 0;
             if (!here[j]) continue;
-            const int longest = most(most(after[j - 1], after[j]), most(after[j + 1], two_after[j - 1]));
+            int longest = most(most(after[j - 1], after[j]), most(after[j + 1], two_after[j - 1]));
+            for (int d = 2; d <= bridge + 1; ++d) longest = most(longest, most(most(ring[d - 1][j - 1], ring[d - 1][j]), ring[d - 1][j + 1]));
             back[j] = static_cast<uint8_t>(std::min(255, longest + 1));
             const int through = std::min(255, here[j] + back[j] - 1);
             if (through > best || (through == best && work.cross)) best = through, best_j = j;
         }
         work.slant_length[x] = static_cast<uint16_t>(best);
         work.slant_period[x] = static_cast<uint16_t>(best ? max_period - best_j : 0);
-        uint8_t* oldest = two_after;
-        two_after = after, after = back, back = oldest;
+        // This column becomes the one after; the oldest kept is dropped (its buffer this one's next).
+        for (int i = kept; i > 0; --i) ring[i] = ring[i - 1];
+        ring[0] = back;
     }
 }
 
@@ -612,7 +631,8 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
     // gap (by two: a side's own period there is the side carried on by chance). They are looked
     // for over each such gap and as far again as a run must be long on either side.
     // least: a run's length to count; margin: columns each side of a gap looked over; gaps narrower than `narrowest` passed over.
-    auto slant_gaps = [&](bool fill, const uint8_t* const* slant_rows, int slant_count, int least, int margin, int narrowest) {
+    auto slant_gaps = [&](bool fill, const uint8_t* const* slant_rows, int slant_count, int least, int margin, int narrowest,
+                          int bridge) {
         int window_from = -1, window_to = -1;
         for (int x = 0; x < w;) {
             if (chosen[x]) {
@@ -631,7 +651,7 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
                 } else {
                     const int a = std::max(0, x - margin), b = std::min(w, end + margin);
                     if (a > window_to) {
-                        if (window_to > window_from) slanted_runs(slant_rows, slant_count, min_period, window_from, window_to, work);
+                        if (window_to > window_from) slanted_runs(slant_rows, slant_count, min_period, window_from, window_to, bridge, work);
                         window_from = a;
                     }
                     window_to = b;
@@ -639,11 +659,11 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
             }
             x = end;
         }
-        if (!fill && window_to > window_from) slanted_runs(slant_rows, slant_count, min_period, window_from, window_to, work);
+        if (!fill && window_to > window_from) slanted_runs(slant_rows, slant_count, min_period, window_from, window_to, bridge, work);
     };
     if (slant_count) {
-        slant_gaps(false, slant_rows, slant_count, t.slant, t.slant, 1);
-        slant_gaps(true, slant_rows, slant_count, t.slant, t.slant, 1);
+        slant_gaps(false, slant_rows, slant_count, t.slant, t.slant, 1, 0);
+        slant_gaps(true, slant_rows, slant_count, t.slant, t.slant, 1, 0);
         // Where a surface slopes down the rows as well, the band's rows often hold two periods:
         // half of them hold one more often (the middle ones, then the top and the bottom).
         // Chance carries a run on over fewer rows so often that the sides of a narrow gap (a
@@ -654,9 +674,17 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
             for (int first : {(slant_count - narrow) / 2, 0, slant_count - narrow}) {
                 if (first == done) continue;
                 done = first;
-                slant_gaps(false, slant_rows + first, narrow, t.slant_narrow, t.slant_narrow, NARROW_GAP);
-                slant_gaps(true, slant_rows + first, narrow, t.slant_narrow, t.slant_narrow, NARROW_GAP);
+                slant_gaps(false, slant_rows + first, narrow, t.slant_narrow, t.slant_narrow, NARROW_GAP, 0);
+                slant_gaps(true, slant_rows + first, narrow, t.slant_narrow, t.slant_narrow, NARROW_GAP, 0);
             }
+    }
+    // Where a surface slopes both ways at once (a dome's diagonals), its rings cross the band
+    // every few columns and no row of columns copies at one period over the whole band for
+    // long: what is left is looked for as runs that may pass over up to SLANT_BRIDGE columns
+    // (at most a period apart), as long as chance makes them with so many more ways to go.
+    if (slant_count > 1) {
+        slant_gaps(false, slant_rows, slant_count, t.slant_bridged, 2 * t.slant_bridged, NARROW_GAP, SLANT_BRIDGE);
+        slant_gaps(true, slant_rows, slant_count, t.slant_bridged, 2 * t.slant_bridged, NARROW_GAP, SLANT_BRIDGE);
     }
     // Shorter runs are taken where they continue, within one period, a surface already found
     // beside them, and lie between the surfaces on both sides of the gap: the narrow rings of a

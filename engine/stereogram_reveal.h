@@ -52,6 +52,7 @@ struct RevealThresholds {
     int row_strong, row_weak, row_bridge;  // the same for one row alone (lines too thin for the rows beside)
     int slant;  // columns of a slanted run (its period one more or less each column) chance hardly makes
     int slant_narrow;  // the same over three rows
+    int slant_bridged;  // the same, passing over columns (slanted_runs' bridge)
     bool dots = false;  // a picture of at most REVEAL_DOT_COLOURS colours, whose thin lines are looked for
 };
 struct RevealPlan {

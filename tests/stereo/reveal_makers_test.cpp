@@ -354,7 +354,7 @@ void expect_reads(const char* maker, const Floors& floors, const std::function<M
 
 // Small pictures repeat at 46..80 (below the range once used), large ones at 107..160 (above it).
 TEST(RevealMakers, SymmetricDotsWithHiddenSurfacesRemoved) {
-    const Floors floors = {{0.98, 0.90, 0.98, 0.95}, {0.98, 0.98, 0.98, 0.97}};
+    const Floors floors = {{0.98, 0.93, 0.98, 0.95}, {0.98, 0.98, 0.98, 0.97}};
     expect_reads("symmetric", floors, [](const Case& c, bool cross) {
         const bool thin = &c == &kScenes[THIN_BARS];
         return cross ? symmetric_maker(c.scene, 960, 540, 160, 0.5, true, 0)
@@ -363,7 +363,7 @@ TEST(RevealMakers, SymmetricDotsWithHiddenSurfacesRemoved) {
 }
 
 TEST(RevealMakers, TileShifting) {
-    const Floors floors = {{0.98, 0.93, 0.98, 0.85}, {0.97, 0.97, 0.97, 0.82}};
+    const Floors floors = {{0.98, 0.95, 0.98, 0.85}, {0.97, 0.97, 0.97, 0.82}};
     expect_reads("tile-shifting", floors, [](const Case& c, bool cross) {
         const bool thin = &c == &kScenes[THIN_BARS];
         return cross ? tile_maker(c.scene, 640, 400, 80, 46, true, 0)
@@ -442,7 +442,7 @@ TEST(RevealMakers, OpenStereogram) {
     if (!host_file_exists(java) || !host_file_exists(jar)) {
         GTEST_SKIP() << "java or openstereogram is not installed";
     }
-    const Floors floors = {{0.95, 0.83, 0.95, 0.92}, {0.93, 0.92, 0.96, 0.87}};
+    const Floors floors = {{0.95, 0.86, 0.95, 0.92}, {0.93, 0.92, 0.96, 0.87}};
     const std::string folder = make_temp_folder("reveal-makers");
     write_bytes(folder + "/Driver.java", kDriver);
     // level >= 0: a flat picture at that level of 0..LEVELS, whose repeat tells the repeat of each depth.
