@@ -234,13 +234,14 @@ enum { STRETCH = 64, MAX_THREADS = 8, MAX_ASKED = 64 };
 struct alignas(64) Published {
     // y x (width + 1) + pixels done of the last row y held here: only ever grows.
     std::atomic<long long> done{0};
-    // The stretches of this lane's rows, and those that waited long for the row above: on a
-    // machine whose cores are busy, the threads wait for each other more than they work.
-    std::atomic<int> stretches{0}, long_waits{0};
+    // How long this lane's rows waited for the rows above, in microseconds: on a machine whose
+    // cores are busy, threads held up elsewhere keep the others waiting.
+    std::atomic<long long> waited_us{0};
 };
 
 // How many threads the conversions that choose their own should take at most: fewer after a
-// picture whose stretches often waited long, more again after one whose seldom did.
+// picture whose threads waited a quarter of the time or more, one more after one where they
+// waited less than a tenth.
 std::atomic<int> g_threads_advised{MAX_THREADS};
 
 struct Wavefront {
@@ -294,13 +295,15 @@ struct StretchGate {
         if (y > 0) {
             const long long from = w.mark(y - 1, 0);
             const std::atomic<long long>& above = w.published[size_t((y - 1) % w.lanes)].done;
-            long long seen;
-            int spins = 0;
-            for (; (seen = above.load(std::memory_order_acquire)) < from + std::min(x + 2, width); ++spins)
-                wait_a_little(spins);
-            Published& lane = w.published[size_t(y % w.lanes)];
-            lane.stretches.fetch_add(1, std::memory_order_relaxed);
-            if (spins >= LONG_WAIT) lane.long_waits.fetch_add(1, std::memory_order_relaxed);
+            const long long want = from + std::min(x + 2, width);
+            long long seen = above.load(std::memory_order_acquire);
+            if (seen < want) {
+                const auto start = std::chrono::steady_clock::now();
+                for (int spins = 0; (seen = above.load(std::memory_order_acquire)) < want; ++spins) wait_a_little(spins);
+                const auto waited = std::chrono::steady_clock::now() - start;
+                w.published[size_t(y % w.lanes)].waited_us.fetch_add(
+                    std::chrono::duration_cast<std::chrono::microseconds>(waited).count(), std::memory_order_relaxed);
+            }
             const long long done = seen - from;  // beyond width: a later row holds the slot, this one is done
             if (done < width) end = std::min(end, int(done) - 1);
         }
@@ -359,18 +362,16 @@ void helper_loop(Helpers* h, int index) {
     }
 }
 
-// After a conversion on the threads chosen: the advice for the next.
-void advise_threads(const Wavefront& w) {
-    long stretches = 0, long_waits = 0;
-    for (const Published& lane : w.published) {
-        stretches += lane.stretches.load(std::memory_order_relaxed);
-        long_waits += lane.long_waits.load(std::memory_order_relaxed);
-    }
+// After a conversion on the threads chosen, `workers` of them for `wall_us`: the advice for the next.
+void advise_threads(const Wavefront& w, int workers, long long wall_us) {
+    long long waited = 0;
+    for (const Published& lane : w.published) waited += lane.waited_us.load(std::memory_order_relaxed);
+    const long long available = (long long)workers * wall_us;
+    if (workers < 1 || available < 1) return;
     const int threads = w.lanes;
-    if (long_waits * 4 > stretches)
-        g_threads_advised.store(std::max(2, threads / 2), std::memory_order_relaxed);
-    else if (long_waits * 16 < stretches)
-        g_threads_advised.store(std::min(int(MAX_THREADS), threads + 1), std::memory_order_relaxed);
+    const int next = 2 * waited > available ? threads - 2 : 4 * waited > available ? threads - 1
+                   : 10 * waited < available ? threads + 1 : threads;
+    g_threads_advised.store(std::max(2, std::min(int(MAX_THREADS), next)), std::memory_order_relaxed);
 }
 
 // 0 when the helpers are busy with another conversion (or cannot be had).
@@ -389,6 +390,7 @@ int dither_threads(const Conversion& k, int threads, bool chosen, void (*progres
     // With progress to give, the calling thread only gives it, so that however long the
     // progress takes (a retrace wait in a window), no row waits for it.
     const int wanted = progress ? threads : threads - 1;
+    int used = 0;
     {
         std::lock_guard<std::mutex> l(h.m);
         for (; h.made < wanted; ++h.made) {
@@ -400,9 +402,11 @@ int dither_threads(const Conversion& k, int threads, bool chosen, void (*progres
         }
         if (progress && h.made == 0) return 0;
         h.job = w.get();
-        h.wanted = h.running = std::min(wanted, h.made);
+        used = h.wanted = h.running = std::min(wanted, h.made);
         ++h.round;
     }
+    const int workers = used + (progress ? 0 : 1);
+    const auto start = std::chrono::steady_clock::now();
     h.wake.notify_all();
     if (progress) {
         for (int spins = 0; w->next_row.load(std::memory_order_relaxed) < k.height; ++spins) {
@@ -418,7 +422,9 @@ int dither_threads(const Conversion& k, int threads, bool chosen, void (*progres
         h.job = nullptr;
     }
     k.cells->complete = true;
-    if (chosen) advise_threads(*w);
+    if (chosen)
+        advise_threads(*w, workers,
+                       std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - start).count());
     w->report_taken();
     return 1;
 }
