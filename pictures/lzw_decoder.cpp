@@ -262,14 +262,15 @@ struct RootBytes {
 };
 constexpr RootBytes kRoots;
 
-// Copies a string from an earlier place sixteen bytes at a time, up to fifteen past its end
-// written over. It ends where this copy begins or before, so a chunk may run into bytes this
-// copy wrote only past the string's length.
 inline void copy16(uint8_t* to, const uint8_t* from) {
     uint8_t chunk[16];
     std::memcpy(chunk, from, 16);
     std::memcpy(to, chunk, 16);
 }
+
+// Copies a string from an earlier place sixteen bytes at a time, up to fifteen past its end
+// written over. It ends where this copy begins or before, so a chunk may run into bytes this
+// copy wrote only past the string's length.
 inline void copy_string(uint8_t* to, const uint8_t* from, unsigned length) {
     copy16(to, from);
     if (__builtin_expect(length > 16, 0))
@@ -455,6 +456,7 @@ uint8_t* flush_to_buffer(LzwSink* sink, uint8_t* out) {
 int lzw_decode(GifSource* source, int code_size, LzwTables* tables, LzwSink* sink) {
     sink->pending = 0;
     if (code_size < 2 || code_size > 8) return GIF_BAD_CODE_SIZE;
+    if (sink->in_place > LZW_IN_PLACE_MAX) return GIF_NO_MEMORY;  // offsets past 32 bits
     if (sink->in_place) return decode_in_place(source, code_size, *tables, *sink);
     return sink->long_strings ? decode<true>(source, code_size, *tables, *sink)
                               : decode<false>(source, code_size, *tables, *sink);

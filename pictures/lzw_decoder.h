@@ -64,7 +64,8 @@ struct LzwSink {
 // Decodes one image's data from source, which is at its first sub-block: codes of code_size
 // + 1 bits growing to 12, clear 2^code_size, end 2^code_size + 1. Gives the GIF reader's
 // codes: 0 at the end code, 3 when the sub-blocks end first, 4 for a code past the next free
-// entry, 5 for a first code naming the next free entry, 7 for a code size outside 2..8.
+// entry, 5 for a first code naming the next free entry, 7 for a code size outside 2..8, 6 for
+// in_place past LZW_IN_PLACE_MAX.
 int lzw_decode(GifSource* source, int code_size, LzwTables* tables, LzwSink* sink);
 
 // Progress as the installer and the animation loader report it: the percentage done, passed

@@ -150,6 +150,15 @@ TEST(LzwDecoder, InPlaceGivesTheBufferSinksResultCodes) {
         EXPECT_EQ(Bytes(r.out.begin(), r.out.begin() + long(r.pending)),
                   Bytes(buffer.out.begin(), buffer.out.begin() + long(buffer.written)));
     }
+    // More bytes than 32-bit offsets reach are refused before anything is written.
+    LzwTables tables;
+    uint8_t window[16] = {};
+    LzwSink sink;
+    sink.window = window;
+    sink.in_place = size_t(LZW_IN_PLACE_MAX) + 1;
+    GifSource source = gif_memory_source(codes.data(), codes.size());
+    EXPECT_EQ(lzw_decode(&source, 8, &tables, &sink), GIF_NO_MEMORY);
+    EXPECT_EQ(source.position, 0u);
 }
 
 }  // namespace
