@@ -307,6 +307,21 @@ int decode_gif_image(GifSource* source, int code_size, GifDescriptor* d) {
 
 static int u16(const uint8_t* p) { return p[0] | (p[1] << 8); }
 
+// count bytes from the source: in place from memory, else read into scratch; null when fewer
+// arrive (all there were taken, as gif_source_read takes them).
+static const uint8_t* source_bytes(GifSource* s, uint8_t* scratch, size_t count) {
+    if (!s->file) {
+        if (s->size - s->position < count) {
+            s->position = s->size;
+            return nullptr;
+        }
+        const uint8_t* p = s->data + s->position;
+        s->position += count;
+        return p;
+    }
+    return gif_source_read(s, scratch, count) == count ? scratch : nullptr;
+}
+
 // A colour table's bytes; from memory eight at a time, and the last eight (overlapping) in one
 // go: the compiler makes a copy into a table of known size a string instruction, which costs
 // more to start than all of a small picture's codes.
@@ -329,8 +344,9 @@ static size_t read_colour_table(GifSource* s, uint8_t (*table)[3], size_t bytes)
 // end early as 3.
 static int read_blocks(GifSource* s, GifDescriptor* d, bool file_form) {
     const int cut_short = file_form ? GIF_SHORT_TABLE : GIF_DATA_ENDED;
-    uint8_t header[13];
-    if (gif_source_read(s, header, 13) < 13) return GIF_NO_FILE;
+    uint8_t header_bytes[13];
+    const uint8_t* header = source_bytes(s, header_bytes, 13);
+    if (!header) return GIF_NO_FILE;
     if (std::memcmp(header, "GIF", 3) != 0) return GIF_NO_FILE;
     d->width = u16(header + 6);
     d->height = u16(header + 8);
@@ -350,8 +366,9 @@ static int read_blocks(GifSource* s, GifDescriptor* d, bool file_form) {
             continue;
         }
         if (c != 0x2C) return GIF_SUCCESS;  // trailer, end of data or an unknown block
-        uint8_t desc[9];
-        if (gif_source_read(s, desc, 9) < 9) return cut_short;
+        uint8_t desc_bytes[9];
+        const uint8_t* desc = source_bytes(s, desc_bytes, 9);
+        if (!desc) return cut_short;
         d->width = u16(desc + 4);
         d->height = u16(desc + 6);
         int flags = desc[8];

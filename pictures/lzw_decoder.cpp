@@ -339,8 +339,11 @@ int run(InPlace& d, BitReader& reader, LzwTables& t, LzwSink& sink, uint8_t* bas
         flush_at = kCopy ? LZW_ROOTS_BEFORE + limit : ~size_t(0);
     };
     limit();
+    // What the caller reads back: all of it only to count on.
     auto save = [&](int result) {
-        d = InPlace{clear, next, width, mask, restart, at, previous_at, previous_length};
+        d.next = next;
+        d.at = at;
+        if (result == COUNT_ON) d = InPlace{clear, next, width, mask, restart, at, previous_at, previous_length};
         return result;
     };
     // Past flush_at: the sink's turn; past the bytes kept, counting from here on.
