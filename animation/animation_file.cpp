@@ -25,13 +25,15 @@ LzwTables g_tables;
 // A round of the sink: 43 blocks of sixteen passes, about 32 KB of 48 frames.
 enum { PROGRESS_EVERY = 2048, ROUND_BLOCKS = 43 };
 
-// The stream decoded in place, and the codes read from the file: kept for the next load.
+// The stream decoded in place, and the codes read from the file: kept for the next load (the
+// codes only up to KEPT_CODES_BYTES, for a file may be larger than any animation needs).
 struct Buffer {
     uint8_t* bytes = nullptr;
     size_t size = 0;
 };
 Buffer g_stream;
 Buffer g_codes;
+enum { KEPT_CODES_BYTES = 1 << 23 };
 
 uint8_t* room(Buffer& b, size_t size) {
     if (b.size < size) {
@@ -264,6 +266,10 @@ int decode_animation_data(DosFile* file, Animation* a, void (*progress)(int perc
     }
     GifSource source = gif_memory_source(data, got);
     int result = lzw_decode(&source, head[4], &g_tables, &sink);
+    if (g_codes.size > KEPT_CODES_BYTES) {
+        std::free(g_codes.bytes);
+        g_codes = Buffer();
+    }
     const size_t pending = sink.pending < size_t(total) ? sink.pending : size_t(total);
     if (pending > s.done) scatter(s, sink.window + s.done, pending - s.done);
     if (result != GIF_SUCCESS) return result;
