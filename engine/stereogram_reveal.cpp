@@ -1397,6 +1397,48 @@ int reveal_across_rows(int width, int height, uint16_t* periods) {
     return 1;
 }
 
+void reveal_fill_one_eye(const RevealPlan& plan, const uint8_t* pixels, int from, int to, uint16_t* periods) {
+    // Beside a step of depth, one eye sees pixels of the farther surface the nearer one hides
+    // from the other: they copy nothing, yet a search reads them as the nearer surface going on
+    // (or as whatever a chance match offers). From each step into its nearer side, the pixels up
+    // to the last one that is no copy at its period (nor one either side of it), before a run
+    // of copies chance hardly makes, take the farther side's period; the band reaches no further
+    // from the step than the nearest period in it lies from the farther one. A band of one or
+    // two such pixels is left: a strip that drops or repeats a pixel leaves them beside its steps
+    // (the title's own pictures), where a band one eye sees misses in most of its columns.
+    const int w = plan.width;
+    const bool cross = plan.options.cross > 0;
+    enum { COPIES = 8, MISSES = 3 };
+    for (int y = std::max(0, from); y < std::min(plan.height, to); ++y) {
+        uint16_t* p = periods + static_cast<size_t>(y) * w;
+        const uint8_t* row = pixels + static_cast<size_t>(y) * w;
+        auto copy = [&](int x, int q) { return plan.same[row[x] * 256 + row[x - q]]; };
+        auto nearer = [&](int a, int b) { return cross ? a > b : a < b; };
+        // The band from the step at j (between j - 1 and j) going `toward` (-1 or 1) into the
+        // nearer side, whose period there is `near`. Returns the step to look at next: the band's
+        // new edge again, unless the band stopped at its widest (where it would only go on).
+        auto band = [&](int j, int toward, int near, int farther) {
+            const int first = toward < 0 ? j - 1 : j;
+            int last_miss = -1, run = 0, x = first, reach = std::abs(farther - near), misses = 0;
+            // (Pixels less than a repeat from the left edge copy nothing in any picture.)
+            for (; x < w && x > p[x] && std::abs(x - first) < reach && p[x] && nearer(p[x], farther); x += toward) {
+                reach = std::max(reach, std::abs(p[x] - farther));
+                if (!copy(x, p[x]) && !copy(x, p[x] - 1) && !copy(x, p[x] + 1)) {
+                    run = 0, last_miss = x, ++misses;
+                } else if (++run >= COPIES) {
+                    break;
+                }
+            }
+            if (misses < MISSES) return toward < 0 ? j - 1 : j + 1;
+            for (int k = first; k != last_miss + toward; k += toward) p[k] = static_cast<uint16_t>(farther);
+            const bool widest = std::abs(x - first) >= reach;
+            return toward < 0 ? (widest ? last_miss - 1 : last_miss) : (widest ? last_miss + 2 : last_miss + 1);
+        };
+        for (int j = 1; j < w;) j = p[j - 1] && p[j] && nearer(p[j], p[j - 1]) ? band(j, 1, p[j], p[j - 1]) : j + 1;
+        for (int j = w - 1; j >= 1;) j = p[j - 1] && p[j] && nearer(p[j - 1], p[j]) ? band(j, -1, p[j - 1], p[j]) : j - 1;
+    }
+}
+
 void reveal_keep_to_far_plane(const RevealPlan& plan, uint16_t* periods) {
     const RevealRange& r = plan.range;
     if (!r.shortest_shown) return;
@@ -1422,6 +1464,7 @@ int reveal_periods(const uint8_t* pixels, int width, int height, const Palette& 
             for (int parity = 0; ok && parity < 2; ++parity)
                 ok = reveal_settle_rows(*plan, pixels, parity, 0, height, periods, changed);
         delete[] changed;
+        if (ok) reveal_fill_one_eye(*plan, pixels, 0, height, periods);
     }
     if (ok) reveal_keep_to_far_plane(*plan, periods);
     delete plan;

@@ -68,8 +68,10 @@ int reveal_plan(const uint8_t* pixels, int width, int height, const Palette& pal
                 RevealPlan* plan);                                                   // 1, or 0 as above
 int reveal_rows(const RevealPlan& plan, const uint8_t* pixels, int from, int to, uint16_t* periods);  // 0: no memory
 int reveal_across_rows(int width, int height, uint16_t* periods);                   // 0: no memory
-// The last step, after settling: no pixel farther than the far plane the picture shows (the
-// pixels only one eye sees take the farther neighbour's period, at most that far).
+// After settling, rows from .. to-1: beside each step of depth, the pixels of the nearer side
+// that copy nothing (those only one eye sees) take the farther side's period.
+void reveal_fill_one_eye(const RevealPlan& plan, const uint8_t* pixels, int from, int to, uint16_t* periods);
+// The last step: no pixel farther than the far plane the picture shows.
 void reveal_keep_to_far_plane(const RevealPlan& plan, uint16_t* periods);
 
 // Periods as grey levels 0..255, nearer (shorter; longer when cross) brighter; unknown pixels

@@ -105,6 +105,7 @@ struct Made {
     bool symmetric = false;     // looking left, a pixel shows the depth half a repeat to its left
     std::function<int(double)> period_of;  // the repeat of a depth, where the maker says
     std::vector<uint8_t> one_eye;  // pixels with no partner to their left (only one eye sees them), where the maker says
+    std::vector<uint16_t> linked;  // the period of each pixel's partner to its left, 0 for none, where the maker says
 };
 
 std::vector<double> depth_of(const Scene& scene, int w, int h) {
@@ -142,6 +143,7 @@ Made symmetric_maker(const Scene& scene, int w, int h, int far, double mu, bool 
     std::vector<double> z(w);
     m.period_of = [=](double d) { return cross ? int(std::lround(apart(distance(d)))) : separation(d); };
     m.one_eye.assign(size_t(w) * h, 1);
+    m.linked.assign(size_t(w) * h, 0);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) z[x] = cross ? distance(m.depth[size_t(y) * w + x]) : m.depth[size_t(y) * w + x];
         for (int x = 0; x < w; ++x) same[x] = x;
@@ -170,7 +172,7 @@ Made symmetric_maker(const Scene& scene, int w, int h, int far, double mu, bool 
             same[left] = right;
         }
         for (int x = 0; x < w; ++x)
-            if (same[x] != x) m.one_eye[size_t(y) * w + same[x]] = 0;
+            if (same[x] != x) m.one_eye[size_t(y) * w + same[x]] = 0, m.linked[size_t(y) * w + same[x]] = uint16_t(same[x] - x);
 
         uint8_t* row = &m.picture.pixels[size_t(y) * w];
         for (int x = w - 1; x >= 0; --x) row[x] = same[x] == x ? source.fresh(x, y) : row[same[x]];
@@ -232,7 +234,36 @@ struct Score {
     double rank = 0;
     long behind = 0;  // pixels nearer than the far plane read farther than it
     bool cross = false;
+    // Pixels one eye sees: all, read as the farther neighbour, read nearer, read past the far plane.
+    long one_eye = 0, one_eye_farther = 0, one_eye_nearer = 0, one_eye_past = 0;
 };
+
+// Where the maker says which pixels only one eye sees and which pixel each other one copies:
+// how many of the first read (within one) the period of their farther neighbour in the row,
+// how many read nearer, and how many past the far plane.
+void score_one_eye(const Made& m, const std::vector<uint16_t>& periods, Score* s) {
+    if (m.linked.empty()) return;
+    const int w = m.picture.width, h = m.picture.height;
+    const int lo = std::min(m.period_of(0), m.period_of(1)) - 1, hi = std::max(m.period_of(0), m.period_of(1)) + 1;
+    // (Pixels that copy one a period from another surface away, where chains of copies join, tell no neighbour's period.)
+    auto tells = [&](const uint16_t* linked, int x) { return linked[x] >= lo && linked[x] <= hi; };
+    for (int y = 0; y < h; ++y) {
+        const uint16_t* linked = &m.linked[size_t(y) * w];
+        for (int x = m.far_period; x < w; ++x) {
+            if (linked[x]) continue;
+            int l = x, r = x;
+            while (l >= 0 && !tells(linked, l)) --l;
+            while (r < w && !tells(linked, r)) ++r;
+            if (l < 0 || r >= w) continue;
+            const int farther = m.cross ? std::min(linked[l], linked[r]) : std::max(linked[l], linked[r]);
+            const int p = periods[size_t(y) * w + x], d = m.cross ? farther - p : p - farther;  // > 0: read farther
+            ++s->one_eye;
+            s->one_eye_farther += std::abs(d) <= 1;
+            s->one_eye_nearer += d < -1;
+            s->one_eye_past += p && (m.cross ? p < m.far_period - 1 : p > m.far_period + 1);
+        }
+    }
+}
 
 // With VTP_REVEAL_DUMP set to a folder, each picture's reading is written there beside the
 // picture: the grey levels, and the errors (red nearer than made, blue farther, yellow unknown,
@@ -317,6 +348,7 @@ Score reveal_and_score(const Made& m, const std::string& name) {
             read.push_back(p == 0 ? 0.0 : s.cross ? p : -p);
         }
     s.rank = correlation(truth, read);
+    score_one_eye(m, periods, &s);
     dump(name, m, periods, s.cross);
     return s;
 }
@@ -330,9 +362,11 @@ enum { THIN_BARS = 4 };
 // The rank correlation each maker's pictures of each scene (as kScenes) read at least, wall-eyed
 // and cross-eyed; below the figures printed by a margin (openstereogram's dots differ from run
 // to run). The thin bars are held to their way of viewing and far plane only.
-struct Floors { double wall[4], cross[4]; };
+// Where the maker says which pixels only one eye sees, the share of them each scene's pictures
+// read nearer than their farther neighbour at most (as kScenes, wall-eyed then cross-eyed).
+struct Floors { double wall[4], cross[4]; double nearer_wall[5] = {1, 1, 1, 1, 1}, nearer_cross[5] = {1, 1, 1, 1, 1}; };
 
-void expect_read(const char* maker, const char* scene, const Made& m, double floor) {
+void expect_read(const char* maker, const char* scene, const Made& m, double floor, double nearer = 1) {
     std::string name = std::string(maker) + "-" + scene + "-" + std::to_string(m.picture.width);
     for (char& c : name)
         if (c == ' ') c = '_';
@@ -340,6 +374,11 @@ void expect_read(const char* maker, const char* scene, const Made& m, double flo
     std::printf("%-14s %-9s %4d x %-4d %s: rank correlation %.3f, %ld near pixels behind the far plane%s\n", maker,
                 scene, m.picture.width, m.picture.height, m.cross ? "cross" : "wall ", s.rank, s.behind,
                 s.cross == m.cross ? "" : " (read the other way round)");
+    if (s.one_eye)
+        std::printf("    %ld pixels one eye sees: %.1f%% read as the farther neighbour, %.1f%% nearer, %ld past the far plane\n",
+                    s.one_eye, 100.0 * s.one_eye_farther / s.one_eye, 100.0 * s.one_eye_nearer / s.one_eye, s.one_eye_past);
+    EXPECT_EQ(s.one_eye_past, 0) << maker << " " << scene;
+    EXPECT_LE(s.one_eye_nearer, nearer * s.one_eye) << maker << " " << scene << (m.cross ? " cross-eyed" : "");
     EXPECT_EQ(s.cross, m.cross) << maker << " " << scene;
     EXPECT_EQ(s.behind, 0) << maker << " " << scene;
     EXPECT_GE(s.rank, floor) << maker << " " << scene << (m.cross ? " cross-eyed" : "");
@@ -349,12 +388,16 @@ void expect_reads(const char* maker, const Floors& floors, const std::function<M
     for (int i = 0; i < 5; ++i)
         for (bool cross : {false, true})
             expect_read(maker, kScenes[i].scene_name, make(kScenes[i], cross),
-                        i == THIN_BARS ? -1.0 : cross ? floors.cross[i] : floors.wall[i]);
+                        i == THIN_BARS ? -1.0 : cross ? floors.cross[i] : floors.wall[i],
+                        cross ? floors.nearer_cross[i] : floors.nearer_wall[i]);
 }
 
 // Small pictures repeat at 46..80 (below the range once used), large ones at 107..160 (above it).
 TEST(RevealMakers, SymmetricDotsWithHiddenSurfacesRemoved) {
-    const Floors floors = {{0.98, 0.93, 0.98, 0.95}, {0.98, 0.98, 0.98, 0.97}};
+    const Floors floors = {{0.98, 0.93, 0.98, 0.95},
+                           {0.98, 0.98, 0.98, 0.97},
+                           {0.10, 0.02, 0.07, 0.11, 0.02},
+                           {0.59, 0.17, 0.20, 0.30, 0.47}};
     expect_reads("symmetric", floors, [](const Case& c, bool cross) {
         const bool thin = &c == &kScenes[THIN_BARS];
         return cross ? symmetric_maker(c.scene, 960, 540, 160, 0.5, true, 0)

@@ -25,6 +25,9 @@ int reveal_periods_threaded(const uint8_t* pixels, int width, int height, const 
                 for_each_row_band(height, threads, [&](int from, int to) {
                     if (!reveal_settle_rows(*plan, pixels, parity, from, to, periods, changed.data())) ok = false;
                 });
+        if (ok)
+            for_each_row_band(height, threads,
+                              [&](int from, int to) { reveal_fill_one_eye(*plan, pixels, from, to, periods); });
     }
     if (ok) reveal_keep_to_far_plane(*plan, periods);
     if (ok && plan_out) *plan_out = *plan;
