@@ -430,19 +430,22 @@ int dither_threads(const Conversion& k, int threads, bool chosen, void (*progres
 }
 #endif
 
+}  // namespace
+
 int dither_threads_for(int width, int height) {
 #if VTP_DITHER_THREADS
     // Under about a millisecond of work, starting threads costs more than they give.
     if (long(width) * height < 65536) return 1;
+    // Rows overlap only by as many stretches as a row holds: a narrow, tall picture on threads
+    // would hand each row from thread to thread, waiting at every one.
     const int cores = int(std::thread::hardware_concurrency());
-    return std::max(1, std::min({cores, g_threads_advised.load(std::memory_order_relaxed), height / 16}));
+    return std::max(1, std::min({cores, g_threads_advised.load(std::memory_order_relaxed), height / 16,
+                                 width / int(STRETCH)}));
 #else
     (void)width, (void)height;
     return 1;
 #endif
 }
-
-}  // namespace
 
 int dither_to_palette_on(uint8_t* raster, int width, int height, const Palette& source, const Palette& targets,
                          void (*progress)(int percent), int threads, std::atomic<int>* rows_done) {

@@ -25,3 +25,7 @@ int dither_to_palette(uint8_t* raster, int width, int height, const Palette& sou
 // may read them while the rest are converted.
 int dither_to_palette_on(uint8_t* raster, int width, int height, const Palette& source, const Palette& targets,
                          void (*progress)(int percent), int threads, std::atomic<int>* rows_done = nullptr);
+
+// The threads a conversion of this size chooses for itself (threads 0 above); 1 where they
+// would only wait for each other.
+int dither_threads_for(int width, int height);

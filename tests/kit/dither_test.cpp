@@ -201,6 +201,15 @@ TEST(DitherToPalette, ProgressOnThreadsIsTheOneThreadsFromTheCaller) {
     }
 }
 
+// A picture narrower than two of the wavefront's stretches has no rows to overlap: on threads
+// each row would wait for the one above (a fuzzed 8 x 35228 picture took half a minute).
+TEST(DitherToPalette, NarrowOrSmallPicturesChooseOneThread) {
+    for (auto [width, height] : {std::pair<int, int>{8, 35228}, {100, 4000}, {1, 65536}, {255, 255}})
+        EXPECT_EQ(dither_threads_for(width, height), 1) << width << "x" << height;
+    EXPECT_LE(dither_threads_for(640, 480), 10);
+    EXPECT_LE(dither_threads_for(128, 4000), 2);
+}
+
 TEST(DitherToPalette, RefusesSizesTheErrorRowsCannotHold) {
     Palette p{};
     std::vector<uint8_t> raster(641, 7);
