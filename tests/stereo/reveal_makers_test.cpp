@@ -106,6 +106,7 @@ struct Made {
     std::function<int(double)> period_of;  // the repeat of a depth, where the maker says
     std::vector<uint8_t> one_eye;  // pixels with no partner to their left (only one eye sees them), where the maker says
     std::vector<uint16_t> linked;  // the period of each pixel's partner to its left, 0 for none, where the maker says
+    std::vector<uint8_t> alike;    // pixels whose row is the same had they the farther neighbour's depth, where the maker says
 };
 
 std::vector<double> depth_of(const Scene& scene, int w, int h) {
@@ -180,6 +181,30 @@ Made symmetric_maker(const Scene& scene, int w, int h, int far, double mu, bool 
     return m;
 }
 
+// For a maker whose pixels each copy the one their depth's repeat to the left: the columns
+// where a change of depth could sit further into its nearer side and the row come out the same
+// (each such pixel equal to the one the farther side's repeat to its left). Where the pixel a
+// repeat back lies on another surface, a chain of copies can reach one pixel both ways: the row
+// is then as much a picture of the farther depth, and a reveal never nearer reads that one.
+void find_alike(Made& m) {
+    const int w = m.picture.width, h = m.picture.height;
+    m.alike.assign(size_t(w) * h, 0);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = &m.picture.pixels[size_t(y) * w];
+        std::vector<int> p(w);
+        for (int x = 0; x < w; ++x) p[x] = m.period_of(m.depth[size_t(y) * w + x]);
+        auto farther = [&](int a, int b) { return m.cross ? a < b : a > b; };
+        for (int e = 1; e < w; ++e) {
+            if (p[e] == p[e - 1]) continue;
+            const bool nearer_right = farther(p[e - 1], p[e]);
+            const int far = nearer_right ? p[e - 1] : p[e], near = nearer_right ? p[e] : p[e - 1];
+            for (int x = nearer_right ? e : e - 1; x >= far && x < w && p[x] == near && row[x] == row[x - far];
+                 x += nearer_right ? 1 : -1)
+                m.alike[size_t(y) * w + x] = 1;
+        }
+    }
+}
+
 // The plain tile-shifting maker: the first `far` columns are the tile, and each pixel after
 // copies the one its depth's repeat to its left (repeats from far down to near; cross-eyed,
 // from near up to far).
@@ -201,6 +226,7 @@ Made tile_maker(const Scene& scene, int w, int h, int far, int near, bool cross,
             row[x] = x < p ? source.fresh(x, y) : row[x - p];
         }
     }
+    find_alike(m);
     return m;
 }
 
@@ -233,6 +259,7 @@ double correlation(const std::vector<double>& a, const std::vector<double>& b) {
 struct Score {
     double rank = 0;
     long behind = 0;  // pixels nearer than the far plane read farther than it
+    long scored = 0, alike = 0;  // pixels scored, and those left out as alike
     bool cross = false;
     // Pixels one eye sees: all, read as the farther neighbour, read nearer, read past the far plane.
     long one_eye = 0, one_eye_farther = 0, one_eye_nearer = 0, one_eye_past = 0;
@@ -267,7 +294,8 @@ void score_one_eye(const Made& m, const std::vector<uint16_t>& periods, Score* s
 
 // With VTP_REVEAL_DUMP set to a folder, each picture's reading is written there beside the
 // picture: the grey levels, and the errors (red nearer than made, blue farther, yellow unknown,
-// green where not scored: the first repeat, and pixels only one eye sees), grey where right.
+// green where not scored: the first repeat, pixels only one eye sees, pixels whose row is the same
+// with the farther neighbour's depth), grey where right.
 void dump(const std::string& name, const Made& m, const std::vector<uint16_t>& periods, bool cross) {
     const char* folder = std::getenv("VTP_REVEAL_DUMP");
     if (!folder || !*folder) return;
@@ -293,7 +321,8 @@ void dump(const std::string& name, const Made& m, const std::vector<uint16_t>& p
             } else if (m.period_of) {
                 const int made = m.period_of(z);
                 const int d = m.cross ? made - p : p - made;  // > 0: read farther
-                e = x < m.far_period || (!m.one_eye.empty() && m.one_eye[i]) ? 255 : d > 1 ? 253 : d < -1 ? 252 : e;
+                const bool unscored = x < m.far_period || (!m.one_eye.empty() && m.one_eye[i]) || (!m.alike.empty() && m.alike[i]);
+                e = unscored ? 255 : d > 1 ? 253 : d < -1 ? 252 : e;
             } else {
                 const int d = m.cross ? m.far_period - p : p - m.far_period;
                 if (z == 0 && d < -1) e = 252;
@@ -344,6 +373,11 @@ Score reveal_and_score(const Made& m, const std::string& name) {
             const double z = m.depth[size_t(y) * w + at];
             if (z > 0 && p && (m.cross ? p < far : p > far)) ++s.behind;
             if (!m.one_eye.empty() && m.one_eye[size_t(y) * w + x]) continue;
+            if (!m.alike.empty() && m.alike[size_t(y) * w + x]) {
+                ++s.alike;
+                continue;
+            }
+            ++s.scored;
             truth.push_back(z);
             read.push_back(p == 0 ? 0.0 : s.cross ? p : -p);
         }
@@ -374,6 +408,9 @@ void expect_read(const char* maker, const char* scene, const Made& m, double flo
     std::printf("%-14s %-9s %4d x %-4d %s: rank correlation %.3f, %ld near pixels behind the far plane%s\n", maker,
                 scene, m.picture.width, m.picture.height, m.cross ? "cross" : "wall ", s.rank, s.behind,
                 s.cross == m.cross ? "" : " (read the other way round)");
+    if (s.alike)
+        std::printf("    %.1f%% of the pixels scored left out: the row the same with the farther neighbour's depth\n",
+                    100.0 * s.alike / (s.alike + s.scored));
     if (s.one_eye)
         std::printf("    %ld pixels one eye sees: %.1f%% read as the farther neighbour, %.1f%% nearer, %ld past the far plane\n",
                     s.one_eye, 100.0 * s.one_eye_farther / s.one_eye, 100.0 * s.one_eye_nearer / s.one_eye, s.one_eye_past);
@@ -406,7 +443,7 @@ TEST(RevealMakers, SymmetricDotsWithHiddenSurfacesRemoved) {
 }
 
 TEST(RevealMakers, TileShifting) {
-    const Floors floors = {{0.98, 0.95, 0.98, 0.85}, {0.97, 0.97, 0.97, 0.82}};
+    const Floors floors = {{0.98, 0.96, 0.98, 0.95}, {0.97, 0.97, 0.97, 0.89}};
     expect_reads("tile-shifting", floors, [](const Case& c, bool cross) {
         const bool thin = &c == &kScenes[THIN_BARS];
         return cross ? tile_maker(c.scene, 640, 400, 80, 46, true, 0)
