@@ -35,23 +35,28 @@ enum {
     SPIKE = 2
 };
 const uint32_t NEVER = 1u << 30;
-const uint32_t FROM_NONE = ~0u;
 
 struct RowSettler {
-    std::vector<int> lo, hi, offset, end_choice, nearer_to;
+    std::vector<int> lo, hi, offset, best_at, nearer_to;  // best_at: the cheapest period at each column
     std::vector<uint16_t> column_lo, column_hi, window_lo, window_hi, result;
     std::vector<uint32_t> vertical_cost, no_cost, farther_cost, farther_back;
     const RevealPlan* tables_for = nullptr;  // the plan no_cost and the farther tables were made for
     std::vector<uint32_t> cost;  // per period, the cheapest path to the column before, then to this one
-    // Per column and period: where in `from` the path's entry one column back is, FROM_NONE at a
-    // run's start (an index rather than a period: the way back reads one entry after another).
-    std::vector<uint32_t> from;
+    // Per column and period: whether the path keeps the period from the column before (else it
+    // comes from that column's best_at, or starts a run where that column has none).
+    std::vector<uint8_t> stays;
     std::vector<uint8_t> classes, step_near;  // step_near: a step nearer within STRAY_REACH columns
     std::vector<uint8_t> step;
-    bool settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* periods, int y);  // whether the row changed
+    std::vector<uint16_t> raw;  // the path before unknowns and slivers
+    // Whether the row changed; with memory, from the mark before `start` (columns before it
+    // unchanged since the row was last settled), else from the row's start. -1: the path found
+    // from the mark does not meet the last one there, and the row is to be settled from its start.
+    int settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* periods, int y, RevealSettleMemory* memory,
+                int start);
 };
 
-bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* periods, int y) {
+int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* periods, int y,
+                        RevealSettleMemory* memory, int start) {
     const int w = plan.width, h = plan.height;
     const int pmin = plan.options.min_period, pmax = plan.options.max_period;
     // In dot pictures of few colours a line a few rows high is read from its own rows, however
@@ -125,8 +130,8 @@ bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
         for (int x = inner_to; x < w; ++x) at_end(x);
     }
     for (int x = 0; x < w; ++x) offset[x + 1] = offset[x] + std::max(0, hi[x] - lo[x] + 1);
-    from.resize(offset[w]);
-    end_choice.assign(w, -1);
+    stays.resize(offset[w]);
+    best_at.assign(w, -1);
     cost.assign(pmax + 1, NEVER);
     // (Both without a branch on the periods, so made as vector code.)
     nearer_to.resize(w);
@@ -185,75 +190,106 @@ bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
     int plo = 0, phi = -1;  // the periods `cost` holds for the column before
     uint32_t best = NEVER;  // the least of them, and the longest period that has it
     int best_p = -1;
-    int before = 0;  // offset[x - 1] - lo[x - 1]: period p's entry of the column before is from[before + p]
-    for (int x = 0; x < w; ++x) {
-        if (hi[x] < lo[x]) {
-            for (int p = plo; p <= phi; ++p) costs[p] = NEVER;
-            plo = 0, phi = -1, best = NEVER, best_p = -1;
-            continue;
+    // The row's last path is kept up to the last mark before `start` (its column `kept`), so
+    // long as the new path meets it there; the costs start again from that mark.
+    int kept = -1;
+    std::vector<uint32_t>* marks = memory ? &memory->marks[y] : nullptr;
+    std::vector<uint32_t>* mark_at = memory ? &memory->mark_at[y] : nullptr;
+    if (memory) {
+        const int mark = memory->settled[y] ? std::min<int>(start / REVEAL_SETTLE_MARK, static_cast<int>(mark_at->size())) : 0;
+        if (mark > 0) {
+            const uint32_t* m = marks->data() + (*mark_at)[mark - 1];
+            kept = mark * REVEAL_SETTLE_MARK - 1;
+            plo = static_cast<int>(m[0]), phi = static_cast<int>(m[1]), best = m[2], best_p = static_cast<int>(m[3]);
+            std::copy(m + 4, m + 4 + std::max(0, phi - plo + 1), costs + std::max(plo, 0));
+            best_at[kept] = best_p;
         }
-        const int above_p = above ? above[x] : 0, below_p = below ? below[x] : 0;
-        const uint32_t* by_above = above_p ? vertical_cost.data() + apart - above_p : no_cost.data();
-        const uint32_t* by_below = below_p ? vertical_cost.data() + apart - below_p : no_cost.data();
-        const int l = lo[x], u = hi[x];
-        const uint32_t* farther_at = cross ? farther_by - l : farther_back + pmax - u;
-        uint32_t* __restrict back = from.data() + offset[x] - l;
-        const bool any_before = best_p >= 0;
-        const uint32_t jump = any_before ? best + CHANGE : 0;
-        const uint32_t jump_from = any_before ? static_cast<uint32_t>(before + best_p) : FROM_NONE;
-        const uint8_t mine = cls[x];
-        uint32_t least = NEVER;
-        int least_p = -1;
-        for (int p = l; p <= u; ++p) {
-            // With no column before (none held, so never staying), from none at no cost.
-            const uint32_t held = costs[p];  // NEVER for the periods the column before had not
-            const bool stay = held <= jump;
-            uint32_t c = stay ? held : jump;
-            const uint32_t f = stay ? static_cast<uint32_t>(before + p) : jump_from;
-            if (x >= p) {
-                // Without a branch on the pixels, which no predictor can guess in a picture of dots.
-                const unsigned differs = cls[x - p] != mine;
-                const int at = x - p + 1;
-                unsigned add = differs * MISMATCH;
-                if (differs & step_near[at]) {
-                    // The column copying from the one just before a step nearer (to period `now`)
-                    // shows the pixel a new repeat before that one instead. The step may lie a few
-                    // columns from where the row has it so far.
-                    bool stray = false;
-                    for (int k = std::max(1, at - STRAY_REACH); k <= std::min(w - 1, at + STRAY_REACH) && !stray; ++k) {
-                        const int now = nearer_to[k];
-                        stray = now && x - p - now >= 0 && mine == cls[x - p - now];
-                    }
-                    if (stray) add = 0;
-                }
-                c += add;
+        marks->resize(mark ? (*mark_at)[mark - 1] + 4 + std::max(0, phi - plo + 1) : 0);
+        mark_at->resize(mark);
+    }
+    for (int x0 = kept + 1; x0 < w;) {
+        const int x1 = std::min(w, (x0 / REVEAL_SETTLE_MARK + 1) * REVEAL_SETTLE_MARK);
+        for (int x = x0; x < x1; ++x) {
+            if (hi[x] < lo[x]) {
+                for (int p = plo; p <= phi; ++p) costs[p] = NEVER;
+                plo = 0, phi = -1, best = NEVER, best_p = -1;
+                continue;
             }
-            c += by_above[p] + by_below[p] + farther_at[p];
-            costs[p] = c;  // only this period's own entry was read for it
-            back[p] = f;
-            // Ties to the farther period.
-            const bool le = c < least + tie;
-            least = le ? c : least;
-            least_p = le ? p : least_p;
+            const int above_p = above ? above[x] : 0, below_p = below ? below[x] : 0;
+            const uint32_t* by_above = above_p ? vertical_cost.data() + apart - above_p : no_cost.data();
+            const uint32_t* by_below = below_p ? vertical_cost.data() + apart - below_p : no_cost.data();
+            const int l = lo[x], u = hi[x];
+            const uint32_t* farther_at = cross ? farther_by - l : farther_back + pmax - u;
+            uint8_t* __restrict back = stays.data() + offset[x] - l;
+            const uint32_t jump = best_p >= 0 ? best + CHANGE : 0;
+            const uint8_t mine = cls[x];
+            uint32_t least = NEVER;
+            int least_p = -1;
+            for (int p = l; p <= u; ++p) {
+                // With no column before (none held, so never staying), from none at no cost.
+                const uint32_t held = costs[p];  // NEVER for the periods the column before had not
+                const bool stay = held <= jump;
+                uint32_t c = stay ? held : jump;
+                if (x >= p) {
+                    // Without a branch on the pixels, which no predictor can guess in a picture of dots.
+                    const unsigned differs = cls[x - p] != mine;
+                    const int at = x - p + 1;
+                    unsigned add = differs * MISMATCH;
+                    if (differs & step_near[at]) {
+                        // The column copying from the one just before a step nearer (to period `now`)
+                        // shows the pixel a new repeat before that one instead. The step may lie a few
+                        // columns from where the row has it so far.
+                        bool stray = false;
+                        for (int k = std::max(1, at - STRAY_REACH); k <= std::min(w - 1, at + STRAY_REACH) && !stray; ++k) {
+                            const int now = nearer_to[k];
+                            stray = now && x - p - now >= 0 && mine == cls[x - p - now];
+                        }
+                        if (stray) add = 0;
+                    }
+                    c += add;
+                }
+                c += by_above[p] + by_below[p] + farther_at[p];
+                costs[p] = c;  // only this period's own entry was read for it
+                back[p] = stay;
+                // Ties to the farther period.
+                const bool le = c < least + tie;
+                least = le ? c : least;
+                least_p = le ? p : least_p;
+            }
+            for (int p = plo; p <= std::min(phi, l - 1); ++p) costs[p] = NEVER;
+            for (int p = std::max(plo, u + 1); p <= phi; ++p) costs[p] = NEVER;
+            plo = l, phi = u, best = least, best_p = least_p;
+            best_at[x] = least_p;
         }
-        for (int p = plo; p <= std::min(phi, l - 1); ++p) costs[p] = NEVER;
-        for (int p = std::max(plo, u + 1); p <= phi; ++p) costs[p] = NEVER;
-        plo = l, phi = u, best = least, best_p = least_p, before = offset[x] - l;
-        if (x + 1 == w || hi[x + 1] < lo[x + 1]) end_choice[x] = least_p;
+        if (marks && x1 % REVEAL_SETTLE_MARK == 0) {
+            mark_at->push_back(static_cast<uint32_t>(marks->size()));
+            marks->insert(marks->end(), {static_cast<uint32_t>(plo), static_cast<uint32_t>(phi), best,
+                                         static_cast<uint32_t>(best_p)});
+            if (phi >= plo) marks->insert(marks->end(), costs + plo, costs + phi + 1);
+        }
+        x0 = x1;
     }
     result.resize(w);
-    uint32_t at = FROM_NONE;
-    for (int x = w - 1; x >= 0; --x) {
+    raw.resize(w);
+    int at = -1;  // the path's period at the column, -1 before a run's end
+    for (int x = w - 1; x > kept; --x) {
         if (hi[x] < lo[x]) {
-            result[x] = here[x];
-            at = FROM_NONE;
+            raw[x] = here[x];
+            at = -1;
             continue;
         }
-        const int own = offset[x] - lo[x];  // period p's entry of this column is from[own + p]
-        if (at == FROM_NONE) at = static_cast<uint32_t>(own + end_choice[x]);
-        result[x] = here[x] ? static_cast<uint16_t>(static_cast<int>(at) - own) : 0;  // what was unknown stays unknown
-        at = from[at];
+        if (at < 0) at = best_at[x];
+        raw[x] = static_cast<uint16_t>(at);
+        if (!stays[offset[x] - lo[x] + at]) at = x > 0 ? best_at[x - 1] : -1;
     }
+    if (kept >= 0) {
+        uint16_t* last = memory->path.data() + static_cast<size_t>(y) * w;
+        // Run ends, and columns without periods, are the same as before.
+        const bool meets = at < 0 || hi[kept] < lo[kept] || at == last[kept];
+        if (!meets) return -1;
+        std::copy(last, last + kept + 1, raw.begin());
+    }
+    for (int x = 0; x < w; ++x) result[x] = hi[x] < lo[x] ? here[x] : here[x] ? raw[x] : 0;  // what was unknown stays unknown
     // A run of a column or two nearer than both its sides is a chance match of the pattern
     // (as where a surface steps back and the strip shows pixels it had dropped).
     for (int x = 1; x < w;) {
@@ -267,17 +303,35 @@ bool RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t*
         }
         x = end;
     }
-    const bool changed = !std::equal(result.begin(), result.end(), here);
+    const auto first = std::mismatch(result.begin(), result.end(), here).first;
+    if (memory) {
+        memory->first_changed[y] = static_cast<int>(first - result.begin());
+        memory->settled[y] = 1;
+        std::copy(raw.begin(), raw.end(), memory->path.begin() + static_cast<size_t>(y) * w);
+    }
     std::copy(result.begin(), result.end(), here);
-    return changed;
+    return first != result.end() ? 1 : 0;
 }
 
 }  // namespace
 
 bool reveal_settles(const RevealPlan& plan) { return plan.options.colour_tolerance == 0 && plan.classes_exact; }
 
+int reveal_settle_memory(int width, int height, RevealSettleMemory* memory) {
+    try {
+        memory->first_changed.assign(static_cast<size_t>(height), width);
+        memory->settled.assign(static_cast<size_t>(height), 0);
+        memory->path.assign(static_cast<size_t>(width) * height, 0);
+        memory->marks.assign(static_cast<size_t>(height), {});
+        memory->mark_at.assign(static_cast<size_t>(height), {});
+    } catch (const std::bad_alloc&) {
+        return 0;
+    }
+    return 1;
+}
+
 int reveal_settle_rows(const RevealPlan& plan, const uint8_t* pixels, int parity, int from, int to,
-                       uint16_t* periods, uint8_t* changed) {
+                       uint16_t* periods, uint8_t* changed, RevealSettleMemory* memory) {
     const int h = plan.height;
     try {
         RowSettler settler;
@@ -286,7 +340,23 @@ int reveal_settle_rows(const RevealPlan& plan, const uint8_t* pixels, int parity
         for (; y < std::min(to, h); y += 2) {
             // A row and the rows beside it as they were when it was last settled: the same again.
             const bool moved = changed[y] || (y > 0 && changed[y - 1]) || (y + 1 < h && changed[y + 1]);
-            changed[y] = moved && settler.settle(plan, pixels, periods, y);
+            if (!moved) {
+                changed[y] = 0;
+                if (memory) memory->first_changed[y] = plan.width;
+                continue;
+            }
+            int start = 0;
+            if (memory) {
+                // Column x's periods and costs read the rows' periods at x - REACH .. x + REACH at most
+                // (a step nearer a few columns before the copy a period takes lies after x - REACH).
+                int first = memory->first_changed[y];
+                if (y > 0) first = std::min(first, memory->first_changed[y - 1]);
+                if (y + 1 < h) first = std::min(first, memory->first_changed[y + 1]);
+                start = std::max(0, first - REACH);
+            }
+            int moves = settler.settle(plan, pixels, periods, y, memory, start);
+            if (moves < 0) moves = settler.settle(plan, pixels, periods, y, memory, 0);
+            changed[y] = static_cast<uint8_t>(moves);
         }
     } catch (const std::bad_alloc&) {
         return 0;

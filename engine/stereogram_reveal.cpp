@@ -1460,9 +1460,12 @@ int reveal_periods(const uint8_t* pixels, int width, int height, const Palette& 
         uint8_t* changed = new (std::nothrow) uint8_t[height];
         if (changed) std::fill(changed, changed + height, 1);
         ok = changed != nullptr;
+        RevealSettleMemory* memory = new (std::nothrow) RevealSettleMemory;
+        if (memory && !reveal_settle_memory(width, height, memory)) delete memory, memory = nullptr;
         for (int sweep = 0; ok && sweep < REVEAL_SETTLE_SWEEPS; ++sweep)
             for (int parity = 0; ok && parity < 2; ++parity)
-                ok = reveal_settle_rows(*plan, pixels, parity, 0, height, periods, changed);
+                ok = reveal_settle_rows(*plan, pixels, parity, 0, height, periods, changed, memory);
+        delete memory;
         delete[] changed;
         if (ok) reveal_fill_one_eye(*plan, pixels, 0, height, periods);
     }

@@ -169,7 +169,8 @@ TEST(StereogramReveal, OtherProgramsSymmetricStereogram) {
 namespace {
 
 // Settling passes over a row when neither it nor the rows beside it changed since it was last
-// settled; that must give exactly what settling every row gives.
+// settled, and with memory starts again where they first changed; both must give exactly what
+// settling every row in full gives.
 TEST(StereogramReveal, SettlingPassesOverOnlyRowsThatWouldNotChange) {
     for (int colours : {16, 256}) {
         const std::vector<uint8_t> bytes = depth_map_from(colours, dome);
@@ -183,8 +184,10 @@ TEST(StereogramReveal, SettlingPassesOverOnlyRowsThatWouldNotChange) {
         std::vector<uint16_t> passed(picture.size());
         ASSERT_EQ(reveal_rows(plan, picture.data(), 0, STEREOGRAM_HEIGHT, passed.data()), 1);
         ASSERT_EQ(reveal_across_rows(STEREOGRAM_WIDTH, STEREOGRAM_HEIGHT, passed.data()), 1);
-        std::vector<uint16_t> every = passed;
-        std::vector<uint8_t> changed(STEREOGRAM_HEIGHT, 1), all(STEREOGRAM_HEIGHT);
+        std::vector<uint16_t> every = passed, remembered = passed;
+        std::vector<uint8_t> changed(STEREOGRAM_HEIGHT, 1), all(STEREOGRAM_HEIGHT), flags(STEREOGRAM_HEIGHT, 1);
+        RevealSettleMemory memory;
+        ASSERT_EQ(reveal_settle_memory(STEREOGRAM_WIDTH, STEREOGRAM_HEIGHT, &memory), 1);
         long later_changes = 0;  // rows changed after the first pass: what makes passing over matter
         for (int sweep = 0; sweep < REVEAL_SETTLE_SWEEPS; ++sweep)
             for (int parity = 0; parity < 2; ++parity) {
@@ -193,7 +196,11 @@ TEST(StereogramReveal, SettlingPassesOverOnlyRowsThatWouldNotChange) {
                 ASSERT_EQ(reveal_settle_rows(plan, picture.data(), parity, 0, STEREOGRAM_HEIGHT, every.data(), all.data()), 1);
                 if (sweep || parity)
                     for (int y = parity; y < STEREOGRAM_HEIGHT; y += 2) later_changes += all[y];
+                ASSERT_EQ(reveal_settle_rows(plan, picture.data(), parity, 0, STEREOGRAM_HEIGHT, remembered.data(),
+                                             flags.data(), &memory),
+                          1);
                 ASSERT_TRUE(passed == every) << colours << " colours, sweep " << sweep << ", parity " << parity;
+                ASSERT_TRUE(remembered == every) << colours << " colours, sweep " << sweep << ", parity " << parity;
             }
         EXPECT_GT(later_changes, 0) << colours << " colours";
     }

@@ -20,10 +20,13 @@ int reveal_periods_threaded(const uint8_t* pixels, int width, int height, const 
     if (!ok || !reveal_across_rows(width, height, periods)) return 0;
     if (reveal_settles(*plan)) {
         std::vector<uint8_t> changed(static_cast<size_t>(height), 1);
+        std::unique_ptr<RevealSettleMemory> memory(new RevealSettleMemory);
+        if (!reveal_settle_memory(width, height, memory.get())) memory.reset();
         for (int sweep = 0; ok && sweep < REVEAL_SETTLE_SWEEPS; ++sweep)
             for (int parity = 0; ok && parity < 2; ++parity)
                 for_each_row_band(height, threads, [&](int from, int to) {
-                    if (!reveal_settle_rows(*plan, pixels, parity, from, to, periods, changed.data())) ok = false;
+                    if (!reveal_settle_rows(*plan, pixels, parity, from, to, periods, changed.data(), memory.get()))
+                        ok = false;
                 });
         if (ok)
             for_each_row_band(height, threads,
