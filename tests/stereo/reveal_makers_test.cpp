@@ -337,21 +337,39 @@ void dump(const std::string& name, const Made& m, const std::vector<uint16_t>& p
 }
 
 // For a symmetric maker that does not say which pixels only one eye sees: those whose depth
-// half a repeat to the left has a repeat of its own no period near that repeat.
-void find_one_eye(Made& m) {
+// half a repeat to the left has a repeat of its own no period near that repeat, or (given the
+// eyes' separation and the viewer's distance from the screen, in pixels) lies where a nearer
+// surface hides it from one eye. Repeats tell the depth: s = eye * d / (d + viewer) for a point d
+// behind the screen, whose rays to the eyes (centred on it) meet the screen s / 2 to either side.
+void find_one_eye(Made& m, double eye = 0, double viewer = 0) {
     if (!m.symmetric || !m.one_eye.empty() || !m.period_of) return;
     const int w = m.picture.width, h = m.picture.height;
     std::vector<int> repeat(m.depth.size());
     for (size_t i = 0; i < repeat.size(); ++i) repeat[i] = m.period_of(m.depth[i]);
     const int a = m.period_of(0), b = m.period_of(1), lo = std::min(a, b) - 1, hi = std::max(a, b) + 1;
     m.one_eye.assign(size_t(w) * h, 0);
-    for (int y = 0; y < h; ++y)
+    std::vector<double> behind(w);
+    std::vector<uint8_t> hidden(w, 0);
+    for (int y = 0; y < h; ++y) {
+        const int* r = &repeat[size_t(y) * w];
+        if (eye > 0) {
+            for (int c = 0; c < w; ++c) behind[c] = r[c] * viewer / (eye - r[c]);
+            for (int c = 0; c < w; ++c) {
+                bool blocked = false;
+                for (int t = 1; 2 * t < r[c] && !blocked; ++t) {
+                    const double ray = behind[c] * (1 - 2.0 * t / r[c]);
+                    blocked = (c - t >= 0 && behind[c - t] < ray) || (c + t < w && behind[c + t] < ray);
+                }
+                hidden[c] = blocked;
+            }
+        }
         for (int x = 0; x < w; ++x) {
             bool seen = false;
             for (int p = lo; p <= hi && !seen; ++p)
-                seen = x - p / 2 >= 0 && std::abs(repeat[size_t(y) * w + x - p / 2] - p) <= 1;
+                seen = x - p / 2 >= 0 && std::abs(r[x - p / 2] - p) <= 1 && !hidden[x - p / 2];
             m.one_eye[size_t(y) * w + x] = !seen;
         }
+    }
 }
 
 // Pixels a whole far repeat from the left edge (looking left, nothing lies before it), every other row.
@@ -490,7 +508,11 @@ TEST(RevealMakers, ThinLinesAndBarsInDots) {
 // openstereogram's random-dot generator (its defaults: 14 in from the screen, eyes 2.5 in
 // apart, 12 in deep), at 72 pixels an inch on 640 x 400 (repeats 46..83) and 130 on 1024 x 600
 // (82..150). It makes wall-eyed pictures only: its cross-eyed ones are of the depth turned
-// round. Its dots come from an unseeded generator, so each run's pictures differ.
+// round, so what they hide is what a wall-eyed picture hides (a letter standing off the page is a
+// slot in it, and a slot narrower than the step of repeat into it shows its floor to no pair of
+// eyes: the cross-eyed text's upright strokes are not in the picture). Scored as the symmetric
+// maker, leaving out what its geometry hides from one eye. Its dots come from an unseeded
+// generator, so each run's pictures differ.
 const char* kDriver = R"(
 import br.gfca.openstereogram.stereo.StereogramGenerator;
 import java.awt.Color;
@@ -522,7 +544,7 @@ TEST(RevealMakers, OpenStereogram) {
     if (!host_file_exists(java) || !host_file_exists(jar)) {
         GTEST_SKIP() << "java or openstereogram is not installed";
     }
-    const Floors floors = {{0.95, 0.86, 0.95, 0.92}, {0.93, 0.92, 0.96, 0.87}};
+    const Floors floors = {{0.98, 0.88, 0.98, 0.96}, {0.98, 0.96, 0.98, 0.95}};
     const std::string folder = make_temp_folder("reveal-makers");
     write_bytes(folder + "/Driver.java", kDriver);
     // level >= 0: a flat picture at that level of 0..LEVELS, whose repeat tells the repeat of each depth.
@@ -594,7 +616,7 @@ TEST(RevealMakers, OpenStereogram) {
         } else {
             m.far_period = far;
         }
-        find_one_eye(m);
+        find_one_eye(m, 2.5 * p.ppi, 14.0 * p.ppi);
         const int i = int(p.scene - kScenes);
         expect_read("openstereogram", p.scene->scene_name, m,
                     i == THIN_BARS ? -1.0 : p.cross ? floors.cross[i] : floors.wall[i]);
