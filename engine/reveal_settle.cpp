@@ -46,6 +46,7 @@ struct RowSettler {
     // comes from that column's best_at, or starts a run where that column has none).
     std::vector<uint8_t> stays;
     std::vector<uint8_t> classes, step_near;  // step_near: a step nearer within STRAY_REACH columns
+    std::vector<int> steps_near_to;  // how many columns before each have step_near
     std::vector<uint8_t> step;
     std::vector<uint16_t> raw;  // the path before unknowns and slivers
     // Whether the row changed; with memory, from the mark before `start` (columns before it
@@ -156,6 +157,9 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
             near[k] = any;
         }
     }
+    steps_near_to.resize(w + 1);
+    steps_near_to[0] = 0;
+    for (int k = 0; k < w; ++k) steps_near_to[k + 1] = steps_near_to[k] + step_near[k];
 
     // What a level apart from the row above or below costs, by p - that row's period, and
     // what a level nearer than the farthest costs, by the levels.
@@ -225,6 +229,21 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
             const uint8_t mine = cls[x];
             uint32_t least = NEVER;
             int least_p = -1;
+            // Most columns read a pixel at every period and have no step nearer about the pixels
+            // they copy: there the loop is the same without those cases.
+            if (x >= u && steps_near_to[x - l + 2] == steps_near_to[x - u + 1]) {
+                for (int p = l; p <= u; ++p) {
+                    const uint32_t held = costs[p];
+                    const bool stay = held <= jump;
+                    uint32_t c = stay ? held : jump;
+                    c += (cls[x - p] != mine) * MISMATCH + by_above[p] + by_below[p] + farther_at[p];
+                    costs[p] = c;
+                    back[p] = stay;
+                    const bool le = c < least + tie;
+                    least = le ? c : least;
+                    least_p = le ? p : least_p;
+                }
+            } else
             for (int p = l; p <= u; ++p) {
                 // With no column before (none held, so never staying), from none at no cost.
                 const uint32_t held = costs[p];  // NEVER for the periods the column before had not
