@@ -36,6 +36,20 @@ enum {
 };
 const uint32_t NEVER = 1u << 30;
 
+// What a row's columns read besides the settler's own tables.
+struct Pass {
+    const uint16_t* above;
+    const uint16_t* below;
+    int apart, pmax, w;
+    bool cross;
+};
+// The path costs after the column before.
+struct State {
+    int plo = 0, phi = -1;  // the periods `cost` holds
+    uint32_t best = NEVER;  // the least of them, and the longest period that has it
+    int best_p = -1;
+};
+
 struct RowSettler {
     std::vector<int> lo, hi, offset, best_at, nearer_to;  // best_at: the cheapest period at each column
     std::vector<uint16_t> column_lo, column_hi, window_lo, window_hi, result;
@@ -52,9 +66,94 @@ struct RowSettler {
     // Whether the row changed; with memory, from the mark before `start` (columns before it
     // unchanged since the row was last settled), else from the row's start. -1: the path found
     // from the mark does not meet the last one there, and the row is to be settled from its start.
+    // Columns x0 .. x1 - 1 of the cheapest paths (kept apart from the rest, so that the compiler
+    // gives its loops the registers).
+    __attribute__((noinline)) void columns(const Pass& pass, int x0, int x1, State& state);
     int settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* periods, int y, RevealSettleMemory* memory,
                 int start);
 };
+
+void RowSettler::columns(const Pass& pass, int x0, int x1, State& state) {
+    const uint16_t* above = pass.above;
+    const uint16_t* below = pass.below;
+    const int apart = pass.apart, pmax = pass.pmax, w = pass.w;
+    const bool cross = pass.cross;
+    const uint32_t* farther_by = farther_cost.data();
+    const uint32_t* farther_back = this->farther_back.data();
+    const uint32_t tie = cross ? 0 : 1;  // c <= least for wall-eyed pictures, c < least for cross-eyed
+    uint32_t* __restrict costs = cost.data();
+    const uint8_t* cls = classes.data();
+    int plo = state.plo, phi = state.phi, best_p = state.best_p;
+    uint32_t best = state.best;
+    for (int x = x0; x < x1; ++x) {
+        if (hi[x] < lo[x]) {
+            for (int p = plo; p <= phi; ++p) costs[p] = NEVER;
+            plo = 0, phi = -1, best = NEVER, best_p = -1;
+            continue;
+        }
+        const int above_p = above ? above[x] : 0, below_p = below ? below[x] : 0;
+        const uint32_t* by_above = above_p ? vertical_cost.data() + apart - above_p : no_cost.data();
+        const uint32_t* by_below = below_p ? vertical_cost.data() + apart - below_p : no_cost.data();
+        const int l = lo[x], u = hi[x];
+        const uint32_t* farther_at = cross ? farther_by - l : farther_back + pmax - u;
+        uint8_t* __restrict back = stays.data() + offset[x] - l;
+        const uint32_t jump = best_p >= 0 ? best + CHANGE : 0;
+        const uint8_t mine = cls[x];
+        uint32_t least = NEVER;
+        int least_p = -1;
+        // Most columns read a pixel at every period and have no step nearer about the pixels
+        // they copy: there the loop is the same without those cases.
+        if (x >= u && steps_near_to[x - l + 2] == steps_near_to[x - u + 1]) {
+            for (int p = l; p <= u; ++p) {
+                const uint32_t held = costs[p];
+                const bool stay = held <= jump;
+                uint32_t c = stay ? held : jump;
+                c += (cls[x - p] != mine) * MISMATCH + by_above[p] + by_below[p] + farther_at[p];
+                costs[p] = c;
+                back[p] = stay;
+                const bool le = c < least + tie;
+                least = le ? c : least;
+                least_p = le ? p : least_p;
+            }
+        } else
+        for (int p = l; p <= u; ++p) {
+            // With no column before (none held, so never staying), from none at no cost.
+            const uint32_t held = costs[p];  // NEVER for the periods the column before had not
+            const bool stay = held <= jump;
+            uint32_t c = stay ? held : jump;
+            if (x >= p) {
+                // Without a branch on the pixels, which no predictor can guess in a picture of dots.
+                const unsigned differs = cls[x - p] != mine;
+                const int at = x - p + 1;
+                unsigned add = differs * MISMATCH;
+                if (differs & step_near[at]) {
+                    // The column copying from the one just before a step nearer (to period `now`)
+                    // shows the pixel a new repeat before that one instead. The step may lie a few
+                    // columns from where the row has it so far.
+                    bool stray = false;
+                    for (int k = std::max(1, at - STRAY_REACH); k <= std::min(w - 1, at + STRAY_REACH) && !stray; ++k) {
+                        const int now = nearer_to[k];
+                        stray = now && x - p - now >= 0 && mine == cls[x - p - now];
+                    }
+                    if (stray) add = 0;
+                }
+                c += add;
+            }
+            c += by_above[p] + by_below[p] + farther_at[p];
+            costs[p] = c;  // only this period's own entry was read for it
+            back[p] = stay;
+            // Ties to the farther period.
+            const bool le = c < least + tie;
+            least = le ? c : least;
+            least_p = le ? p : least_p;
+        }
+        for (int p = plo; p <= std::min(phi, l - 1); ++p) costs[p] = NEVER;
+        for (int p = std::max(plo, u + 1); p <= phi; ++p) costs[p] = NEVER;
+        plo = l, phi = u, best = least, best_p = least_p;
+        best_at[x] = least_p;
+    }
+    state.plo = plo, state.phi = phi, state.best = best, state.best_p = best_p;
+}
 
 int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* periods, int y,
                         RevealSettleMemory* memory, int start) {
@@ -142,7 +241,7 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
         uint8_t* __restrict at = step.data() + STRAY_REACH;
         nearer[0] = 0;
         for (int x = 1; x < w; ++x) {
-            const bool steps = here[x] && here[x - 1] && here[x] < here[x - 1];
+            const bool steps = (here[x] != 0) & (here[x - 1] != 0) & (here[x] < here[x - 1]);
             nearer[x] = steps ? here[x] : 0;
             at[x] = steps;
         }
@@ -186,14 +285,13 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
         // The same backwards (entry pmax - i: i levels), so that a wall-eyed column reads it forwards.
         farther_back.assign(farther_cost.rbegin(), farther_cost.rend());
     }
-    const uint32_t* farther_by = farther_cost.data();
-    const uint32_t* farther_back = this->farther_back.data();
-    const uint32_t tie = cross ? 0 : 1;  // c <= least for wall-eyed pictures, c < least for cross-eyed
     uint32_t* __restrict costs = cost.data();
-    const uint8_t* cls = classes.data();
-    int plo = 0, phi = -1;  // the periods `cost` holds for the column before
-    uint32_t best = NEVER;  // the least of them, and the longest period that has it
-    int best_p = -1;
+    Pass pass{above, below, apart, pmax, w, cross};
+    State state;
+    int& plo = state.plo;
+    int& phi = state.phi;
+    uint32_t& best = state.best;
+    int& best_p = state.best_p;
     // The row's last path is kept up to the last mark before `start` (its column `kept`), so
     // long as the new path meets it there; the costs start again from that mark.
     int kept = -1;
@@ -213,73 +311,7 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
     }
     for (int x0 = kept + 1; x0 < w;) {
         const int x1 = std::min(w, (x0 / REVEAL_SETTLE_MARK + 1) * REVEAL_SETTLE_MARK);
-        for (int x = x0; x < x1; ++x) {
-            if (hi[x] < lo[x]) {
-                for (int p = plo; p <= phi; ++p) costs[p] = NEVER;
-                plo = 0, phi = -1, best = NEVER, best_p = -1;
-                continue;
-            }
-            const int above_p = above ? above[x] : 0, below_p = below ? below[x] : 0;
-            const uint32_t* by_above = above_p ? vertical_cost.data() + apart - above_p : no_cost.data();
-            const uint32_t* by_below = below_p ? vertical_cost.data() + apart - below_p : no_cost.data();
-            const int l = lo[x], u = hi[x];
-            const uint32_t* farther_at = cross ? farther_by - l : farther_back + pmax - u;
-            uint8_t* __restrict back = stays.data() + offset[x] - l;
-            const uint32_t jump = best_p >= 0 ? best + CHANGE : 0;
-            const uint8_t mine = cls[x];
-            uint32_t least = NEVER;
-            int least_p = -1;
-            // Most columns read a pixel at every period and have no step nearer about the pixels
-            // they copy: there the loop is the same without those cases.
-            if (x >= u && steps_near_to[x - l + 2] == steps_near_to[x - u + 1]) {
-                for (int p = l; p <= u; ++p) {
-                    const uint32_t held = costs[p];
-                    const bool stay = held <= jump;
-                    uint32_t c = stay ? held : jump;
-                    c += (cls[x - p] != mine) * MISMATCH + by_above[p] + by_below[p] + farther_at[p];
-                    costs[p] = c;
-                    back[p] = stay;
-                    const bool le = c < least + tie;
-                    least = le ? c : least;
-                    least_p = le ? p : least_p;
-                }
-            } else
-            for (int p = l; p <= u; ++p) {
-                // With no column before (none held, so never staying), from none at no cost.
-                const uint32_t held = costs[p];  // NEVER for the periods the column before had not
-                const bool stay = held <= jump;
-                uint32_t c = stay ? held : jump;
-                if (x >= p) {
-                    // Without a branch on the pixels, which no predictor can guess in a picture of dots.
-                    const unsigned differs = cls[x - p] != mine;
-                    const int at = x - p + 1;
-                    unsigned add = differs * MISMATCH;
-                    if (differs & step_near[at]) {
-                        // The column copying from the one just before a step nearer (to period `now`)
-                        // shows the pixel a new repeat before that one instead. The step may lie a few
-                        // columns from where the row has it so far.
-                        bool stray = false;
-                        for (int k = std::max(1, at - STRAY_REACH); k <= std::min(w - 1, at + STRAY_REACH) && !stray; ++k) {
-                            const int now = nearer_to[k];
-                            stray = now && x - p - now >= 0 && mine == cls[x - p - now];
-                        }
-                        if (stray) add = 0;
-                    }
-                    c += add;
-                }
-                c += by_above[p] + by_below[p] + farther_at[p];
-                costs[p] = c;  // only this period's own entry was read for it
-                back[p] = stay;
-                // Ties to the farther period.
-                const bool le = c < least + tie;
-                least = le ? c : least;
-                least_p = le ? p : least_p;
-            }
-            for (int p = plo; p <= std::min(phi, l - 1); ++p) costs[p] = NEVER;
-            for (int p = std::max(plo, u + 1); p <= phi; ++p) costs[p] = NEVER;
-            plo = l, phi = u, best = least, best_p = least_p;
-            best_at[x] = least_p;
-        }
+        columns(pass, x0, x1, state);
         if (marks && x1 % REVEAL_SETTLE_MARK == 0) {
             mark_at->push_back(static_cast<uint32_t>(marks->size()));
             marks->insert(marks->end(), {static_cast<uint32_t>(plo), static_cast<uint32_t>(phi), best,
@@ -291,15 +323,23 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
     result.resize(w);
     raw.resize(w);
     int at = -1;  // the path's period at the column, -1 before a run's end
-    for (int x = w - 1; x > kept; --x) {
-        if (hi[x] < lo[x]) {
-            raw[x] = here[x];
-            at = -1;
-            continue;
+    {
+        const int* __restrict l = lo.data();
+        const int* __restrict u = hi.data();
+        const int* __restrict o = offset.data();
+        const int* __restrict b = best_at.data();
+        const uint8_t* __restrict keeps = stays.data();
+        uint16_t* __restrict r = raw.data();
+        for (int x = w - 1; x > kept; --x) {
+            if (u[x] < l[x]) {
+                r[x] = here[x];
+                at = -1;
+                continue;
+            }
+            if (at < 0) at = b[x];
+            r[x] = static_cast<uint16_t>(at);
+            if (!keeps[o[x] - l[x] + at]) at = x > 0 ? b[x - 1] : -1;
         }
-        if (at < 0) at = best_at[x];
-        raw[x] = static_cast<uint16_t>(at);
-        if (!stays[offset[x] - lo[x] + at]) at = x > 0 ? best_at[x - 1] : -1;
     }
     if (kept >= 0) {
         uint16_t* last = memory->path.data() + static_cast<size_t>(y) * w;
@@ -308,7 +348,8 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
         if (!meets) return -1;
         std::copy(last, last + kept + 1, raw.begin());
     }
-    for (int x = 0; x < w; ++x) result[x] = hi[x] < lo[x] ? here[x] : here[x] ? raw[x] : 0;  // what was unknown stays unknown
+    // What was unknown stays unknown (a column without periods has its own as its path).
+    for (int x = 0; x < w; ++x) result[x] = here[x] ? raw[x] : 0;
     // A run of a column or two nearer than both its sides is a chance match of the pattern
     // (as where a surface steps back and the strip shows pixels it had dropped).
     for (int x = 1; x < w;) {
