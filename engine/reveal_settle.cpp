@@ -168,7 +168,11 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
     const uint16_t* below = y + 1 < h ? here + w : nullptr;
     const uint8_t* row = pixels + static_cast<size_t>(y) * w;
     classes.resize(w);
-    for (int x = 0; x < w; ++x) classes[x] = plan.colour_class[row[x]];
+    {
+        uint8_t* __restrict c = classes.data();
+        const uint8_t* __restrict by_colour = plan.colour_class;
+        for (int x = 0; x < w; ++x) c[x] = by_colour[row[x]];
+    }
 
     // The periods each column may take: from one nearer than the nearest held nearby to one
     // farther than the farthest.
@@ -229,8 +233,6 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
         for (int x = inner_from; x < inner_to; ++x) column(x, x - REACH, x + REACH + 1 - span);
         for (int x = inner_to; x < w; ++x) at_end(x);
     }
-    for (int x = 0; x < w; ++x) offset[x + 1] = offset[x] + std::max(0, hi[x] - lo[x] + 1);
-    stays.resize(offset[w]);
     best_at.assign(w, -1);
     cost.assign(pmax + 1, NEVER);
     // (Both without a branch on the periods, so made as vector code.)
@@ -257,8 +259,20 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
         }
     }
     steps_near_to.resize(w + 1);
-    steps_near_to[0] = 0;
-    for (int k = 0; k < w; ++k) steps_near_to[k + 1] = steps_near_to[k] + step_near[k];
+    {
+        // (Two running sums side by side, each waiting less on its own last step.)
+        int* __restrict o = offset.data();
+        int* __restrict near_to = steps_near_to.data();
+        const int* __restrict l = lo.data();
+        const int* __restrict u = hi.data();
+        const uint8_t* __restrict near = step_near.data();
+        o[0] = 0, near_to[0] = 0;
+        for (int x = 0; x < w; ++x) {
+            o[x + 1] = o[x] + std::max(0, u[x] - l[x] + 1);
+            near_to[x + 1] = near_to[x] + near[x];
+        }
+    }
+    stays.resize(offset[w]);
 
     // What a level apart from the row above or below costs, by p - that row's period, and
     // what a level nearer than the farthest costs, by the levels.
@@ -349,7 +363,11 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
         std::copy(last, last + kept + 1, raw.begin());
     }
     // What was unknown stays unknown (a column without periods has its own as its path).
-    for (int x = 0; x < w; ++x) result[x] = here[x] ? raw[x] : 0;
+    {
+        const uint16_t* __restrict r = raw.data();
+        uint16_t* __restrict out = result.data();
+        for (int x = 0; x < w; ++x) out[x] = here[x] ? r[x] : 0;
+    }
     // A run of a column or two nearer than both its sides is a chance match of the pattern
     // (as where a surface steps back and the strip shows pixels it had dropped).
     for (int x = 1; x < w;) {
