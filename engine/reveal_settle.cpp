@@ -356,7 +356,7 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
         }
     }
     if (kept >= 0) {
-        uint16_t* last = memory->path.data() + static_cast<size_t>(y) * w;
+        uint16_t* last = memory->path.get() + static_cast<size_t>(y) * w;
         // Run ends, and columns without periods, are the same as before.
         const bool meets = at < 0 || hi[kept] < lo[kept] || at == last[kept];
         if (!meets) return -1;
@@ -385,7 +385,7 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
     if (memory) {
         memory->first_changed[y] = static_cast<int>(first - result.begin());
         memory->settled[y] = 1;
-        std::copy(raw.begin(), raw.end(), memory->path.begin() + static_cast<size_t>(y) * w);
+        std::copy(raw.begin(), raw.end(), memory->path.get() + static_cast<size_t>(y) * w);
     }
     std::copy(result.begin(), result.end(), here);
     return first != result.end() ? 1 : 0;
@@ -399,7 +399,9 @@ int reveal_settle_memory(int width, int height, RevealSettleMemory* memory) {
     try {
         memory->first_changed.assign(static_cast<size_t>(height), width);
         memory->settled.assign(static_cast<size_t>(height), 0);
-        memory->path.assign(static_cast<size_t>(width) * height, 0);
+        // Left unwritten (a row's is read only once it is settled): the threads that settle the
+        // rows take its pages.
+        memory->path.reset(new uint16_t[static_cast<size_t>(width) * height]);
         memory->marks.assign(static_cast<size_t>(height), {});
         memory->mark_at.assign(static_cast<size_t>(height), {});
     } catch (const std::bad_alloc&) {

@@ -2,6 +2,7 @@
 // against the row's own copies, the pixels a change of depth leaves, and the rows beside it.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/stereogram_reveal.h"
@@ -17,7 +18,7 @@ bool reveal_settles(const RevealPlan& plan);
 struct RevealSettleMemory {
     std::vector<int> first_changed;  // per row: the first column its last settling changed (width: none)
     std::vector<uint8_t> settled;  // per row: settled once, so path and marks hold
-    std::vector<uint16_t> path;  // per row: the cheapest path its last settling found, before slivers and unknowns
+    std::unique_ptr<uint16_t[]> path;  // per row: the cheapest path its last settling found, before slivers and unknowns
     // Per row: the path costs after every REVEAL_SETTLE_MARK columns, and where each mark begins.
     std::vector<std::vector<uint32_t>> marks, mark_at;
 };
