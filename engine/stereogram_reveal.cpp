@@ -627,13 +627,8 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
         if (chosen[x] && x < max_period && work.score_right[x] >= t.strong)
             chosen[x] = farther(chosen[x], work.best_right[x]);
     }
-    // Slanted runs are taken where they lie strictly between the surfaces on both sides of a
-    // gap (by two: a side's own period there is the side carried on by chance). They are looked
-    // for over each such gap and as far again as a run must be long on either side.
-    // least: a run's length to count; margin: columns each side of a gap looked over; gaps narrower than `narrowest` passed over.
-    auto slant_gaps = [&](bool fill, const uint8_t* const* slant_rows, int slant_count, int least, int margin, int narrowest,
-                          int bridge) {
-        int window_from = -1, window_to = -1;
+    // Each run of columns not chosen yet, [x, end), left to right; `gap` may choose columns in it.
+    auto each_gap = [&](auto gap) {
         for (int x = 0; x < w;) {
             if (chosen[x]) {
                 ++x;
@@ -641,29 +636,43 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
             }
             int end = x;
             while (end < w && !chosen[end]) ++end;
-            const int left = x > 0 ? chosen[x - 1] : 0, right = end < w ? chosen[end] : 0;
-            const int lo = std::min(left, right), hi = std::max(left, right);
-            if (lo && hi - lo > 3 && end - x >= narrowest) {
-                if (fill) {
-                    for (int k = x; k < end; ++k)
-                        if (work.slant_length[k] >= least && work.slant_period[k] > lo + 1 && work.slant_period[k] < hi - 1)
-                            chosen[k] = work.slant_period[k];
-                } else {
-                    const int a = std::max(0, x - margin), b = std::min(w, end + margin);
-                    if (a > window_to) {
-                        if (window_to > window_from) slanted_runs(slant_rows, slant_count, min_period, window_from, window_to, bridge, work);
-                        window_from = a;
-                    }
-                    window_to = b;
-                }
-            }
+            gap(x, end);
             x = end;
         }
-        if (!fill && window_to > window_from) slanted_runs(slant_rows, slant_count, min_period, window_from, window_to, bridge, work);
+    };
+    // Slanted runs are taken where they lie strictly between the surfaces on both sides of a
+    // gap (by two: a side's own period there is the side carried on by chance). They are looked
+    // for over each such gap and as far again as a run must be long on either side.
+    // least: a run's length to count; margin: columns each side of a gap looked over; gaps narrower than `narrowest` passed over.
+    auto slant_gaps = [&](const uint8_t* const* slant_rows, int slant_count, int least, int margin, int narrowest, int bridge) {
+        // The gaps slanted runs may fill, with the periods on their two sides.
+        auto each_slant_gap = [&](auto gap) {
+            each_gap([&](int x, int end) {
+                const int left = x > 0 ? chosen[x - 1] : 0, right = end < w ? chosen[end] : 0;
+                const int lo = std::min(left, right), hi = std::max(left, right);
+                if (lo && hi - lo > 3 && end - x >= narrowest) gap(x, end, lo, hi);
+            });
+        };
+        // The runs first, over the gaps' windows (windows that meet looked over as one) ...
+        int window_from = -1, window_to = -1;
+        each_slant_gap([&](int x, int end, int, int) {
+            const int a = std::max(0, x - margin), b = std::min(w, end + margin);
+            if (a > window_to) {
+                if (window_to > window_from) slanted_runs(slant_rows, slant_count, min_period, window_from, window_to, bridge, work);
+                window_from = a;
+            }
+            window_to = b;
+        });
+        if (window_to > window_from) slanted_runs(slant_rows, slant_count, min_period, window_from, window_to, bridge, work);
+        // ... then the gaps filled from them.
+        each_slant_gap([&](int x, int end, int lo, int hi) {
+            for (int k = x; k < end; ++k)
+                if (work.slant_length[k] >= least && work.slant_period[k] > lo + 1 && work.slant_period[k] < hi - 1)
+                    chosen[k] = work.slant_period[k];
+        });
     };
     if (slant_count) {
-        slant_gaps(false, slant_rows, slant_count, t.slant, t.slant, 1, 0);
-        slant_gaps(true, slant_rows, slant_count, t.slant, t.slant, 1, 0);
+        slant_gaps(slant_rows, slant_count, t.slant, t.slant, 1, 0);
         // Where a surface slopes down the rows as well, the band's rows often hold two periods:
         // half of them hold one more often (the middle ones, then the top and the bottom).
         // Chance carries a run on over fewer rows so often that the sides of a narrow gap (a
@@ -674,28 +683,18 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
             for (int first : {(slant_count - narrow) / 2, 0, slant_count - narrow}) {
                 if (first == done) continue;
                 done = first;
-                slant_gaps(false, slant_rows + first, narrow, t.slant_narrow, t.slant_narrow, NARROW_GAP, 0);
-                slant_gaps(true, slant_rows + first, narrow, t.slant_narrow, t.slant_narrow, NARROW_GAP, 0);
+                slant_gaps(slant_rows + first, narrow, t.slant_narrow, t.slant_narrow, NARROW_GAP, 0);
             }
     }
     // Where a surface slopes both ways at once (a dome's diagonals), its rings cross the band
     // every few columns and no row of columns copies at one period over the whole band for
     // long: what is left is looked for as runs that may pass over up to SLANT_BRIDGE columns
     // (at most a period apart), as long as chance makes them with so many more ways to go.
-    if (slant_count > 1) {
-        slant_gaps(false, slant_rows, slant_count, t.slant_bridged, 2 * t.slant_bridged, NARROW_GAP, SLANT_BRIDGE);
-        slant_gaps(true, slant_rows, slant_count, t.slant_bridged, 2 * t.slant_bridged, NARROW_GAP, SLANT_BRIDGE);
-    }
+    if (slant_count > 1) slant_gaps(slant_rows, slant_count, t.slant_bridged, 2 * t.slant_bridged, NARROW_GAP, SLANT_BRIDGE);
     // Shorter runs are taken where they continue, within one period, a surface already found
     // beside them, and lie between the surfaces on both sides of the gap: the narrow rings of a
     // curved surface, grown inwards from both sides.
-    for (int x = 0; x < w;) {
-        if (chosen[x]) {
-            ++x;
-            continue;
-        }
-        int end = x;
-        while (end < w && !chosen[end]) ++end;
+    each_gap([&](int x, int end) {
         const int left = x > 0 ? chosen[x - 1] : 0, right = end < w ? chosen[end] : 0;
         const int lo = left && right ? std::min(left, right) : std::max(left, right) - 1;
         const int hi = left && right ? std::max(left, right) : std::max(left, right) + 1;
@@ -716,20 +715,13 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
         int from = x, to = end - 1;
         for (int p; from <= to && left && (p = grow(from, chosen[from - 1])); ++from) chosen[from] = static_cast<uint16_t>(p);
         for (int p; to >= from && right && (p = grow(to, chosen[to + 1])); --to) chosen[to] = static_cast<uint16_t>(p);
-        x = end;
-    }
+    });
     // The rest takes the farther of the periods on either side, or a shorter run that is
     // farther still (a narrow recess between nearer surfaces). Near the left edge, where a
     // partner may lie only to the right, looking right may make a pixel farther too; it never
     // makes one nearer, because a pixel's partner to the right has the depth of the pixels
     // there, which would show the surface one repeat to the left of where it is.
-    for (int x = 0; x < w;) {
-        if (chosen[x]) {
-            ++x;
-            continue;
-        }
-        int end = x;
-        while (end < w && !chosen[end]) ++end;
+    each_gap([&](int x, int end) {
         const uint16_t fill = farther(x > 0 ? chosen[x - 1] : 0, end < w ? chosen[end] : 0);
         for (int k = x; k < end; ++k) {
             uint16_t p = fill;
@@ -737,8 +729,7 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
             if (k < max_period && work.score_right[k] >= t.strong) p = farther(p, work.best_right[k]);
             chosen[k] = p;
         }
-        x = end;
-    }
+    });
     // Chance matches can carry a nearer run a few columns past its edge; each edge moves
     // towards the nearer side while the farther period explains more of the pixels there.
     // (Edges never move the other way: neither period explains the strip's copies of nothing

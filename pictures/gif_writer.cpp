@@ -137,12 +137,15 @@ static void encode_image(GifEncoder* e) {
                 }
             }
         };
-        for (int row = 0; dense && row < e->height; ++row) {
+        // A row once it is there, its progress given; the first pixel is the first prefix.
+        auto start_row = [&](int row) {
             wait_for_row(e, row);
             if (e->progress && (row % 10 == 0 || row == e->height - 1)) e->progress(row * 100 / e->height);
-            const uint8_t* q = e->pixels + long(row) * e->width;
-            const uint8_t* const row_end = q + e->width;
-            if (row == 0) ++q;
+            return e->pixels + long(row) * e->width + (row == 0);
+        };
+        for (int row = 0; dense && row < e->height; ++row) {
+            const uint8_t* q = start_row(row);
+            const uint8_t* const row_end = e->pixels + long(row + 1) * e->width;
             for (; q < row_end; ++q) {
                 const unsigned pixel = *q & 15u;  // below 16 as the caller said; never past the table
                 const unsigned code = e->child16[prefix][pixel];
@@ -155,11 +158,8 @@ static void encode_image(GifEncoder* e) {
             }
         }
         for (int row = 0; !dense && row < e->height; ++row) {
-            wait_for_row(e, row);
-            if (e->progress && (row % 10 == 0 || row == e->height - 1)) e->progress(row * 100 / e->height);
-            const uint8_t* q = e->pixels + long(row) * e->width;
-            const uint8_t* const row_end = q + e->width;
-            if (row == 0) ++q;
+            const uint8_t* q = start_row(row);
+            const uint8_t* const row_end = e->pixels + long(row + 1) * e->width;
             for (; q < row_end; ++q) {
                 const unsigned pixel = *q;
                 if (prefix < 256) {

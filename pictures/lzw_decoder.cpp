@@ -19,6 +19,18 @@ const uint32_t NO_STRING = 0x80000000u;
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "string pieces are stored as little-endian words");
 
+// One more entry in the table: codes widen by a bit as it passes each power of two, up to 12.
+inline void entry_made(unsigned& next, unsigned& width, unsigned& mask) {
+    if (++next > mask) {
+        if (width < 12) {
+            ++width;
+            mask = mask << 1 | 1;
+        } else {
+            next = LZW_MAX_CODES;  // full: entries go to the spare one until a clear code
+        }
+    }
+}
+
 inline unsigned info_length(uint32_t info) { return (info & 0xFFF) + 1; }
 inline unsigned info_link(uint32_t info) { return (info >> 12) & 0xFFF; }
 
@@ -233,14 +245,7 @@ int decode(GifSource* s, int code_size, LzwTables& t, LzwSink& sink) {
             } else {
                 return finish(GIF_BAD_CODE);
             }
-            if (++next > mask) {
-                if (code_width < 12) {
-                    ++code_width;
-                    mask = mask << 1 | 1;
-                } else {
-                    next = LZW_MAX_CODES;  // full: entries go to the spare one until a clear code
-                }
-            }
+            entry_made(next, code_width, mask);
             previous = code;
             out += info_length(t.info[code]);
             if (__builtin_expect(out >= flush_at, 0) && !flush()) return leave(sink.stop_result);
@@ -396,14 +401,7 @@ int run(InPlace& d, BitReader& reader, LzwTables& t, LzwSink& sink, uint8_t* bas
             }
             t.start[next] = uint32_t(previous_at);
             t.length[next] = uint16_t(previous_length + 1);
-            if (++next > mask) {
-                if (width < 12) {
-                    ++width;
-                    mask = mask << 1 | 1;
-                } else {
-                    next = LZW_MAX_CODES;  // full: entries go to the spare one until a clear code
-                }
-            }
+            entry_made(next, width, mask);
             previous_at = at;
             previous_length = length;
             at += length;
