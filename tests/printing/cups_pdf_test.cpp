@@ -3,7 +3,9 @@
 // back (pdftoppm) against the screen the title showed.
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -31,11 +33,17 @@ bool exists(const std::string& path) {
 
 // cupsd in a folder of its own, on a socket there; stopped (and its folder removed) at the end.
 struct Spooler {
+    // Spoolers of two suites at once were seen answering each other's clients, and cups-pdf writes
+    // every spooler's pages into one folder: one spooler on this machine at a time.
+    int lock = -1;
     std::string dir, socket, queue;
+    int first_job = 1;
     pid_t pid = -1;
     std::string why_not;  // why it could not start
     bool start() {
         if (geteuid() != 0) return why_not = "cupsd and the cups-pdf backend want root", false;
+        lock = open("/tmp/vtp-cups-test.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (lock >= 0) flock(lock, LOCK_EX);
         for (const char* p : {"/usr/sbin/cupsd", "/usr/lib/cups/backend/cups-pdf", "/usr/sbin/lpadmin", "/usr/bin/lp",
                               "/usr/bin/pdftoppm", "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"})
             if (!exists(p)) return why_not = std::string("no ") + p, false;
@@ -44,6 +52,10 @@ struct Spooler {
         chmod(dir.c_str(), 0755);
         socket = dir + "/cups.sock";
         queue = "VTP-PDF-" + std::to_string(getpid());
+        // cups-pdf names a job's PDF after its number: a first number of this run's own keeps it
+        // from taking a page an earlier run left behind.
+        first_job = 1000 + int(getpid() % 900000);
+        std::ofstream(dir + "/cache/job.cache") << "# Job cache file for CUPS v2.4\nNextJobId " << first_job << "\n";
         std::ofstream(dir + "/conf/cups-files.conf")
             << "ServerRoot " << dir << "/conf\nRequestRoot " << dir << "/spool\nCacheDir " << dir
             << "/cache\nStateDir " << dir << "/state\nTempDir " << dir << "/tmp\nErrorLog " << dir
@@ -80,6 +92,7 @@ struct Spooler {
         }
         unsetenv("CUPS_SERVER");
         if (!dir.empty()) std::system(("rm -rf '" + dir + "'").c_str());
+        if (lock >= 0) close(lock);
     }
 };
 
@@ -97,10 +110,11 @@ std::string cups_pdf_folder() {
     return out;
 }
 
-// The PDF of job 1 on the queue: cups-pdf names it after the title and "job_1".
-std::string wait_for_pdf(const std::string& folder, int seconds) {
+// The PDF of the spooler's first job: cups-pdf names it after the title and "job_N".
+std::string wait_for_pdf(const std::string& folder, int job, int seconds) {
+    const std::string pattern = "job_" + std::to_string(job) + "\\.pdf$";
     for (int i = 0; i < seconds * 10; ++i) {
-        const RunResult r = run_program({"/bin/sh", "-c", "ls '" + folder + "' 2>/dev/null | grep 'job_1\\.pdf$'"}, "/tmp");
+        const RunResult r = run_program({"/bin/sh", "-c", "ls '" + folder + "' 2>/dev/null | grep '" + pattern + "'"}, "/tmp");
         if (r.status == 0 && !r.out.empty()) {
             const std::string name = r.out.substr(0, r.out.find('\n'));
             std::this_thread::sleep_for(std::chrono::milliseconds(300));  // written whole
@@ -139,7 +153,7 @@ TEST(CupsPrinting, AGalleryStereogramThroughCupsPdfMatchesTheScreen) {
     ASSERT_EQ(std::system(("lpadmin -d " + spooler.queue + " 2>/dev/null").c_str()), 0);
     const RunResult list = run_program({VTP_BIN_vantapol, "--list-printers"}, "/tmp");
     EXPECT_EQ(list.status, 0);
-    EXPECT_NE(list.out.find("  cups:" + spooler.queue + "  (the default)\n"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("  cups:" + spooler.queue + "  (the default)\n"), std::string::npos) << spooler.queue << " not in:\n" << list.out;
 
     TitleRunner t("cups");
     // PostScript in colour at "100" (460.43 x 320.86 points for 640 x 446 samples), one page: the
@@ -157,7 +171,7 @@ TEST(CupsPrinting, AGalleryStereogramThroughCupsPdfMatchesTheScreen) {
                                 ShotColour{0, 0, 0}, t.shot("printed").at(170 + 14, 70 + 284)))
         << r.err;
 
-    const std::string pdf = wait_for_pdf(pdf_folder, 60);
+    const std::string pdf = wait_for_pdf(pdf_folder, spooler.first_job, 60);
     ASSERT_FALSE(pdf.empty()) << "no PDF in " << pdf_folder;
     const std::string ppm = t.root + "/page";
     // 300 dpi: a sample is about 3 pixels of the page each way.
