@@ -179,7 +179,7 @@ struct RowWork {
     std::vector<uint8_t> came_from;  // per column and state: the state one column back
     // Slanted runs (slanted_runs): per column and period the longest ending there, and per
     // column the longest through it and its period there.
-    std::vector<uint8_t> slant_ending, slant_back[3 + SLANT_BRIDGE];
+    std::vector<uint8_t> slant_ending, slant_back[3 + SLANT_BRIDGE], slant_rings;
     std::vector<uint16_t> slant_length, slant_period;
     std::vector<BandRun> row_runs;   // a single row's
     std::vector<uint16_t> band_winners[6], line_lo;  // take_thin_lines': what the bands made
@@ -491,10 +491,144 @@ void take_thin_lines(const uint64_t* row, int min_period, const Thresholds& t, R
 // For each column, the longest such path
 // through it over the band's rows (colour classes, `count` rows), and its period there; ties
 // to the farther period.
+// Periods are stored longest first (lane j: period min_period + n - 1 - j), so that the pixels a
+// column is compared with at lanes j, j + 1, .. lie in order along the row; a zero margin of
+// 16 lanes each side of a column's periods.
+#if defined(__SSE2__)
+// Sixteen lanes at a time. The columns a path may come from on one side are taken as one: the
+// most of them lane by lane (pairs of columns kept joined, so a bridge of 5 costs three
+// loads), then spread to the lanes beside in registers, so no load waits on the stores of the
+// column just made.
 void slanted_runs(const uint8_t* const* rows, int count, int min_period, int from, int to, int bridge, RowWork& work) {
-    // Periods stored longest first (lane j: period min_period + n - 1 - j), so that the pixels a
-    // column is compared with at lanes j, j + 1, .. lie in order along the row; a zero margin of
-    // 16 lanes each side of a column's periods.
+    const int n = work.periods, max_period = min_period + n - 1;
+    const int lanes = (n + 15) / 16 * 16, stride = lanes + 32;
+    if (work.slant_ending.size() != static_cast<size_t>(work.width) * stride)
+        work.slant_ending.assign(static_cast<size_t>(work.width) * stride, 0);
+    // Rings of columns by x % RING: the backward pass's, each pass's pairs joined (column x and
+    // the one it comes after), and zeros. They start zero, so a column outside from .. to-1
+    // reads as none; a slot is used again RING columns on, past any a path comes from.
+    enum { RING = 8 };
+    static_assert(RING >= SLANT_BRIDGE + 2, "the ring holds every column a path may come from");
+    work.slant_rings.assign(static_cast<size_t>(3 * RING + 1) * stride, 0);
+    auto ring = [&](int which, int x) { return work.slant_rings.data() + static_cast<size_t>(which * RING + (x & (RING - 1))) * stride + 16; };
+    uint8_t* ending = work.slant_ending.data() + 16;
+    const uint8_t* none = ring(3, 0);
+    const __m128i one = _mm_set1_epi8(1), zero = _mm_setzero_si128();
+    alignas(16) uint8_t tail[16] = {};
+    std::fill(tail, tail + (n - (lanes - 16)), 0xFF);
+    const __m128i last_lanes = _mm_load_si128(reinterpret_cast<const __m128i*>(tail));
+    auto load = [](const uint8_t* v) { return _mm_load_si128(reinterpret_cast<const __m128i*>(v)); };
+    auto loadu = [](const uint8_t* v) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v)); };
+    auto store = [](uint8_t* v, __m128i a) { _mm_store_si128(reinterpret_cast<__m128i*>(v), a); };
+    // The most of the lanes j - 1, j, j + 1 of the chunk `at`, its neighbours given.
+    auto spread = [](__m128i before, __m128i at, __m128i after) {
+        return _mm_max_epu8(at, _mm_max_epu8(_mm_or_si128(_mm_slli_si128(at, 1), _mm_srli_si128(before, 15)),
+                                             _mm_or_si128(_mm_srli_si128(at, 1), _mm_slli_si128(after, 15))));
+    };
+    // The columns one side a path may come from: one before (or after), and with a bridge up
+    // to bridge + 1, in pairs from the joined ring where two are kept together.
+    const uint8_t* sources[SLANT_BRIDGE + 1];
+    auto gather = [&](int x, int step, int joined, const uint8_t* single) {
+        int k = 0;
+        if (!bridge) {
+            sources[k++] = single;
+            return k;
+        }
+        int d = 1;
+        for (; d + 1 <= bridge + 1; d += 2) sources[k++] = ring(joined, x + step * d);
+        if (d == bridge + 1) {
+            const int c = x + step * d;
+            sources[k++] = step > 0 ? ring(0, c) : c >= from ? ending + static_cast<size_t>(c) * stride : none;
+        }
+        return k;
+    };
+    auto most_of = [&](int k, int j) {
+        __m128i m = load(sources[0] + j);
+        for (int i = 1; i < k; ++i) m = _mm_max_epu8(m, load(sources[i] + j));
+        return m;
+    };
+    for (int x = from; x < to; ++x) {
+        uint8_t* here = ending + static_cast<size_t>(x) * stride;
+        const uint8_t* before = x > from ? here - stride : none;
+        const uint8_t* two_before = x > from + 1 ? here - 2 * stride : none;  // from one period shorter, over a column
+        uint8_t* joined = ring(1, x);
+        const int k = gather(x, -1, 1, before);
+        if (x >= max_period) {
+            __m128i key[2 * PATH_ROWS + 1];
+            for (int r = 0; r < count; ++r) key[r] = _mm_set1_epi8(static_cast<char>(rows[r][x]));
+            __m128i earlier = zero, at = most_of(k, 0);
+            for (int j = 0; j < lanes; j += 16) {
+                const __m128i later = most_of(k, j + 16);
+                __m128i copied = j + 16 < lanes ? _mm_set1_epi8(-1) : last_lanes;
+                for (int r = 0; r < count; ++r)
+                    copied = _mm_and_si128(copied, _mm_cmpeq_epi8(loadu(rows[r] + x - max_period + j), key[r]));
+                const __m128i longest = _mm_max_epu8(spread(earlier, at, later), loadu(two_before + j + 1));
+                const __m128i made = _mm_and_si128(_mm_adds_epu8(longest, one), copied);
+                store(here + j, made);
+                if (bridge) store(joined + j, _mm_max_epu8(made, load(before + j)));
+                earlier = at, at = later;
+            }
+            continue;
+        }
+        for (int j = 0; j < n; ++j) {
+            const int p = max_period - j;
+            bool copied = x >= p;
+            for (int r = 0; r < count && copied; ++r) copied = rows[r][x] == rows[r][x - p];
+            int longest = two_before[j + 1];
+            for (int i = 0; i < k; ++i)
+                longest = std::max({longest, int(sources[i][j - 1]), int(sources[i][j]), int(sources[i][j + 1])});
+            here[j] = copied ? static_cast<uint8_t>(std::min(255, longest + 1)) : 0;
+        }
+        if (bridge)
+            for (int j = 0; j < lanes; j += 16) store(joined + j, _mm_max_epu8(load(here + j), load(before + j)));
+    }
+    alignas(16) uint8_t through[REVEAL_MAX_CANDIDATES + 16];
+    for (int x = to - 1; x >= from; --x) {
+        const uint8_t* here = ending + static_cast<size_t>(x) * stride;
+        uint8_t* back = ring(0, x);
+        uint8_t* joined = ring(2, x);
+        const uint8_t* after = ring(0, x + 1);
+        const uint8_t* two_after = ring(0, x + 2);  // to one period longer, over a column
+        const int k = gather(x, 1, 2, after);
+        __m128i earlier = zero, at = most_of(k, 0), best = zero;
+        for (int j = 0; j < lanes; j += 16) {
+            const __m128i later = most_of(k, j + 16), mine = load(here + j);
+            const __m128i longest = _mm_max_epu8(spread(earlier, at, later), loadu(two_after + j - 1));
+            const __m128i copied = _mm_xor_si128(_mm_cmpeq_epi8(mine, zero), _mm_set1_epi8(-1));
+            const __m128i onward = _mm_and_si128(_mm_adds_epu8(longest, one), copied);
+            store(back + j, onward);
+            if (bridge) store(joined + j, _mm_max_epu8(onward, load(after + j)));
+            const __m128i total = _mm_subs_epu8(_mm_adds_epu8(mine, onward), one);
+            store(through + j, total);
+            best = _mm_max_epu8(best, total);
+            earlier = at, at = later;
+        }
+        best = _mm_max_epu8(best, _mm_srli_si128(best, 8));
+        best = _mm_max_epu8(best, _mm_srli_si128(best, 4));
+        best = _mm_max_epu8(best, _mm_srli_si128(best, 2));
+        best = _mm_max_epu8(best, _mm_srli_si128(best, 1));
+        const int longest = _mm_cvtsi128_si32(best) & 0xFF;
+        int best_j = 0;
+        if (longest) {
+            // Ties: the first lane (longer period) wall-eyed, the last cross-eyed.
+            const __m128i wanted = _mm_set1_epi8(static_cast<char>(longest));
+            auto lanes_at = [&](int j) { return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(load(through + j), wanted))); };
+            if (work.cross) {
+                int j = lanes - 16;
+                while (!lanes_at(j)) j -= 16;
+                best_j = j + 31 - __builtin_clz(lanes_at(j));
+            } else {
+                int j = 0;
+                while (!lanes_at(j)) j += 16;
+                best_j = j + __builtin_ctz(lanes_at(j));
+            }
+        }
+        work.slant_length[x] = static_cast<uint16_t>(longest);
+        work.slant_period[x] = static_cast<uint16_t>(longest ? max_period - best_j : 0);
+    }
+}
+#else
+void slanted_runs(const uint8_t* const* rows, int count, int min_period, int from, int to, int bridge, RowWork& work) {
     const int w = work.width, n = work.periods, max_period = min_period + n - 1;
     const int stride = (n + 15) / 16 * 16 + 32;
     // Every lane a column has is written before it is read; the margins stay as made, zero.
@@ -507,34 +641,7 @@ void slanted_runs(const uint8_t* const* rows, int count, int min_period, int fro
         uint8_t* here = ending + static_cast<size_t>(x) * stride;
         const uint8_t* before = x > from ? here - stride : none;
         const uint8_t* two_before = x > from + 1 ? here - 2 * stride : none;  // from one period shorter, over a column
-        int j = 0;
-#if defined(__SSE2__)
-        if (x >= max_period) {
-            const __m128i one = _mm_set1_epi8(1);
-            for (; j < n; j += 16) {
-                __m128i copied = _mm_set1_epi8(-1);
-                for (int r = 0; r < count; ++r) {
-                    const __m128i there = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + x - max_period + j));
-                    copied = _mm_and_si128(copied, _mm_cmpeq_epi8(there, _mm_set1_epi8(static_cast<char>(rows[r][x]))));
-                }
-                if (n - j < 16) {
-                    alignas(16) uint8_t lanes[16] = {};
-                    std::fill(lanes, lanes + (n - j), 0xFF);
-                    copied = _mm_and_si128(copied, _mm_load_si128(reinterpret_cast<const __m128i*>(lanes)));
-                }
-                auto at = [&](const uint8_t* v, int d) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + j + d)); };
-                __m128i longest = _mm_max_epu8(_mm_max_epu8(at(before, -1), at(before, 0)),
-                                               _mm_max_epu8(at(before, 1), at(two_before, 1)));
-                for (int d = 2; d <= bridge + 1; ++d) {
-                    const uint8_t* earlier = x - d >= from ? here - d * stride : none;
-                    longest = _mm_max_epu8(longest, _mm_max_epu8(_mm_max_epu8(at(earlier, -1), at(earlier, 0)), at(earlier, 1)));
-                }
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(here + j),
-                                 _mm_and_si128(_mm_adds_epu8(longest, one), copied));
-            }
-        }
-#endif
-        for (; j < n; ++j) {
+        for (int j = 0; j < n; ++j) {
             const int p = max_period - j;
             bool copied = x >= p;
             for (int r = 0; r < count && copied; ++r) copied = rows[r][x] == rows[r][x - p];
@@ -557,35 +664,7 @@ void slanted_runs(const uint8_t* const* rows, int count, int min_period, int fro
         uint8_t* back = ring[kept];
         const uint8_t* here = ending + static_cast<size_t>(x) * stride;
         int best = 0, best_j = 0;
-        int j = 0;
-#if defined(__SSE2__)
-        {
-            const __m128i one = _mm_set1_epi8(1), zero = _mm_setzero_si128();
-            for (; j + 16 <= stride - 32; j += 16) {
-                auto at = [&](const uint8_t* v, int d) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v + j + d)); };
-                const __m128i mine = at(here, 0);
-                __m128i longest = _mm_max_epu8(_mm_max_epu8(at(after, -1), at(after, 0)),
-                                               _mm_max_epu8(at(after, 1), at(two_after, -1)));
-                for (int d = 2; d <= bridge + 1; ++d)
-                    longest = _mm_max_epu8(longest, _mm_max_epu8(_mm_max_epu8(at(ring[d - 1], -1), at(ring[d - 1], 0)), at(ring[d - 1], 1)));
-                const __m128i copied = _mm_xor_si128(_mm_cmpeq_epi8(mine, zero), _mm_set1_epi8(-1));
-                const __m128i onward = _mm_and_si128(_mm_adds_epu8(longest, one), copied);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(back + j), onward);
-                const __m128i through = _mm_subs_epu8(_mm_adds_epu8(mine, onward), one);
-                // The longest in these lanes, then the lane: the first (longer period) wall-eyed, the last cross-eyed.
-                __m128i m = _mm_max_epu8(through, _mm_srli_si128(through, 8));
-                m = _mm_max_epu8(m, _mm_srli_si128(m, 4));
-                m = _mm_max_epu8(m, _mm_srli_si128(m, 2));
-                m = _mm_max_epu8(m, _mm_srli_si128(m, 1));
-                const int longest_here = _mm_cvtsi128_si32(m) & 0xFF;
-                if (!longest_here || longest_here < best || (longest_here == best && !work.cross)) continue;
-                const unsigned lanes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(through, _mm_set1_epi8(static_cast<char>(longest_here)))));
-                best = longest_here;
-                best_j = j + (work.cross ? 31 - __builtin_clz(lanes) : __builtin_ctz(lanes));
-            }
-        }
-#endif
-        for (; j < n; ++j) {
+        for (int j = 0; j < n; ++j) {
             back[j] = 0;
             if (!here[j]) continue;
             int longest = most(most(after[j - 1], after[j]), most(after[j + 1], two_after[j - 1]));
@@ -601,6 +680,7 @@ void slanted_runs(const uint8_t* const* rows, int count, int min_period, int fro
         ring[0] = back;
     }
 }
+#endif
 
 // rows: the row and, in dot pictures, the rows of its band beside it, `count` of them; edges are
 // placed by the copies in all of them.
