@@ -771,6 +771,25 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
     // long: what is left is looked for as runs that may pass over up to SLANT_BRIDGE columns
     // (at most a period apart), as long as chance makes them with so many more ways to go.
     if (slant_count > 1) slant_gaps(slant_rows, slant_count, t.slant_bridged, 2 * t.slant_bridged, NARROW_GAP, SLANT_BRIDGE);
+    // A gap that copies the farther side's period exactly all through, in a strong run, is as
+    // much that surface as the nearer one whose run is the longer there (a letter's copies
+    // repeat across the background it encloses). Not where a step leaves such a strip (no
+    // wider than the periods differ), nor over a flat part of a pattern (which copies at a
+    // period between the two as well).
+    each_gap([&](int x, int end) {
+        const int left = x > 0 ? chosen[x - 1] : 0, right = end < w ? chosen[end] : 0;
+        if (!left || !right || std::abs(left - right) <= AMBIGUOUS_SPREAD || end - x <= std::abs(left - right)) return;
+        const int far = farther(left, right), between = (left + right) / 2;
+        int flat = 0;
+        for (int k = x; k < end; ++k) {
+            if (std::abs((cross ? work.strong_lo[k] : work.strong_hi[k]) - far) > 1 || k < far) return;
+            for (int r = 0; r < count; ++r)
+                if (!same[rows[r][k] * 256 + rows[r][k - far]]) return;
+            flat += same[rows[0][k] * 256 + rows[0][k - between]];
+        }
+        if (2 * flat >= end - x) return;
+        std::fill(chosen + x, chosen + end, static_cast<uint16_t>(far));
+    });
     // Shorter runs are taken where they continue, within one period, a surface already found
     // beside them, and lie between the surfaces on both sides of the gap: the narrow rings of a
     // curved surface, grown inwards from both sides.
