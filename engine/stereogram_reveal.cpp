@@ -172,7 +172,7 @@ struct RowWork {
     std::vector<uint16_t> strong_lo, strong_hi;  // the shortest and longest period of a strong run through each column
     std::vector<uint8_t> classes;  // one row's colour classes, padded for eight-byte reads
     PackedRow packed;              // the same as planes of bits
-    std::vector<uint64_t> matches, joined, bridged, starts;
+    std::vector<uint64_t> matches, joined, bridged, starts, unchosen;
     std::vector<uint16_t> path_guide;  // the period a path's states start from, each column
     std::vector<uint8_t> path_rows;  // colour classes of the rows a path is checked on, a ring
     int path_row_of[2 * PATH_ROWS + 1];  // the picture row each holds, -1 for none
@@ -203,6 +203,7 @@ struct RowWork {
             joined.assign(static_cast<size_t>(words) + 1, 0);
             bridged.assign(static_cast<size_t>(words) + 1, 0);
             starts.assign(static_cast<size_t>(words) + 1, 0);
+            unchosen.assign(static_cast<size_t>(words), 0);
             path_guide.assign(row, 0);
             path_rows.assign(row * (2 * PATH_ROWS + 1) + 16, 0);  // slanted_runs reads 16 at a time
             came_from.assign(row * (PATH_FARTHER + 1), 0);
@@ -708,16 +709,28 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
             chosen[x] = farther(chosen[x], work.best_right[x]);
     }
     // Each run of columns not chosen yet, [x, end), left to right; `gap` may choose columns in it.
+    // The runs are found from the columns as bits (set: not chosen), made before the first.
+    uint64_t* unchosen = work.unchosen.data();
     auto each_gap = [&](auto gap) {
-        for (int x = 0; x < w;) {
-            if (chosen[x]) {
-                ++x;
-                continue;
+        for (int k = 0; k < work.words; ++k) {
+            uint64_t bits = 0;
+            const int x0 = 64 * k, n = std::min(64, w - x0);
+            int i = 0;
+#if defined(__SSE2__)
+            for (; i + 16 <= n; i += 16) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chosen + x0 + i));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(chosen + x0 + i + 8));
+                const __m128i none = _mm_packs_epi16(_mm_cmpeq_epi16(a, _mm_setzero_si128()), _mm_cmpeq_epi16(b, _mm_setzero_si128()));
+                bits |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(none))) << i;
             }
-            int end = x;
-            while (end < w && !chosen[end]) ++end;
+#endif
+            for (; i < n; ++i) bits |= static_cast<uint64_t>(chosen[x0 + i] == 0) << i;
+            unchosen[k] = bits;
+        }
+        for (int x = next_bit(unchosen, work.words, 0, true); x < w;) {
+            const int end = std::min(w, next_bit(unchosen, work.words, x, false));
             gap(x, end);
-            x = end;
+            x = next_bit(unchosen, work.words, end, true);
         }
     };
     // Slanted runs are taken where they lie strictly between the surfaces on both sides of a
