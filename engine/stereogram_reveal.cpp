@@ -195,8 +195,10 @@ struct RowWork {
         slots = 4 * reach + 1;
         const size_t row = static_cast<size_t>(w);
         try {
-            for (auto* v : {&best_left, &best_right, &score_left, &score_right, &chosen, &filtered, &strong_lo, &strong_hi, &rival_left})
-                v->assign(row, 0);
+            for (auto* v : {&chosen, &filtered}) v->assign(row, 0);
+            // take_runs reads and writes eight columns at a time, up to seven past a run's end.
+            for (auto* v : {&best_left, &best_right, &score_left, &score_right, &strong_lo, &strong_hi, &rival_left})
+                v->assign(row + 7, 0);
             classes.assign(row + 16, 0);
             packed.bits.assign(2 * static_cast<size_t>(words), 0);
             matches.assign(static_cast<size_t>(slots) * n * words, 0);
@@ -421,17 +423,60 @@ void take_runs(const std::vector<BandRun>& runs, RowWork& work) {
     uint16_t* best_left = work.best_left.data();
     uint16_t* score_right = work.score_right.data();
     uint16_t* best_right = work.best_right.data();
+    uint16_t* strong_lo = work.strong_lo.data();
+    uint16_t* strong_hi = work.strong_hi.data();
+    uint16_t* rival_left = work.rival_left.data();
     const bool cross = work.cross;
+#if defined(__SSE2__)
+    // Eight columns at a time (a run's columns are apart from each other), lanes past the run's
+    // end left as they are. Scores and periods are unsigned: compared with their top bit flipped.
+    const __m128i top = _mm_set1_epi16(static_cast<short>(0x8000));
+    const __m128i lane = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7), two = _mm_set1_epi16(AMBIGUOUS_SPREAD);
+    auto load = [](const uint16_t* v) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(v)); };
+    auto store = [](uint16_t* v, __m128i a) { _mm_storeu_si128(reinterpret_cast<__m128i*>(v), a); };
+    auto select = [](__m128i mask, __m128i a, __m128i b) { return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b)); };
+    // Where `score` takes the place of `held`: longer, or as long and not cross-eyed (ties farther).
+    auto beats = [&](__m128i score, __m128i held) {
+        const __m128i s = _mm_xor_si128(score, top), h = _mm_xor_si128(held, top);
+        return cross ? _mm_cmpgt_epi16(s, h) : _mm_xor_si128(_mm_cmpgt_epi16(h, s), _mm_set1_epi16(-1));
+    };
+    for (const BandRun& run : runs) {
+        const __m128i period = _mm_set1_epi16(static_cast<short>(run.period)), score = _mm_set1_epi16(static_cast<short>(run.score));
+        for (int x = run.from; x < run.to; x += 8) {
+            const __m128i in_run = _mm_cmpgt_epi16(_mm_set1_epi16(static_cast<short>(std::min(8, run.to - x))), lane);
+            const __m128i held = load(score_left + x), held_best = load(best_left + x);
+            const __m128i wins = _mm_and_si128(in_run, beats(score, held));
+            if (run.strong) {
+                const __m128i lo = load(strong_lo + x);
+                store(strong_lo + x, select(in_run, _mm_xor_si128(_mm_min_epi16(_mm_xor_si128(lo, top), _mm_xor_si128(period, top)), top), lo));
+                store(strong_hi + x, select(in_run, period, load(strong_hi + x)));
+                const __m128i spread = _mm_or_si128(_mm_subs_epu16(period, held_best), _mm_subs_epu16(held_best, period));
+                const __m128i apart = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_subs_epu16(spread, two), _mm_setzero_si128()), in_run);
+                const __m128i rival = load(rival_left + x);
+                const __m128i longer = _mm_xor_si128(_mm_max_epi16(_mm_xor_si128(rival, top), _mm_xor_si128(score, top)), top);
+                store(rival_left + x, select(apart, select(wins, held, longer), rival));
+            }
+            store(score_left + x, select(wins, score, held));
+            store(best_left + x, select(wins, period, held_best));
+            uint16_t* right = score_right + x - run.period;
+            uint16_t* right_best = best_right + x - run.period;
+            const __m128i held_right = load(right);
+            const __m128i wins_right = _mm_and_si128(in_run, beats(score, held_right));
+            store(right, select(wins_right, score, held_right));
+            store(right_best, select(wins_right, period, load(right_best)));
+        }
+    }
+#else
     for (const BandRun& run : runs) {
         const uint16_t period = run.period, score = run.score;
         for (int x = run.from; x < run.to; ++x) {
             if (run.strong) {
-                work.strong_lo[x] = std::min(work.strong_lo[x], period), work.strong_hi[x] = period;
+                strong_lo[x] = std::min(strong_lo[x], period), strong_hi[x] = period;
                 const bool apart = std::abs(period - best_left[x]) > AMBIGUOUS_SPREAD;
                 if (score > score_left[x] || (score == score_left[x] && !cross)) {
-                    if (apart) work.rival_left[x] = score_left[x];
+                    if (apart) rival_left[x] = score_left[x];
                 } else if (apart) {
-                    work.rival_left[x] = std::max(work.rival_left[x], score);
+                    rival_left[x] = std::max(rival_left[x], score);
                 }
             }
             // Ties to the farther period (periods come shortest first).
@@ -441,6 +486,7 @@ void take_runs(const std::vector<BandRun>& runs, RowWork& work) {
                 score_right[back] = score, best_right[back] = period;
         }
     }
+#endif
 }
 
 void find_runs_and_pick(const uint64_t* const* band, int band_rows, int min_period, const Thresholds& t,
