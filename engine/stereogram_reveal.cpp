@@ -745,8 +745,13 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
         // pattern matches at many) leave it to be settled from its neighbours, towards the farther;
         // but a run many times as long as chance makes and twice as long as any at a clearly
         // different period decides it (a surface's copies, where a maker's strip repeats them
-        // at another period over part of its width).
-        const bool dominant = work.score_left[x] >= RIVAL_LONG * t.strong && work.rival_left[x] * 2 < work.score_left[x];
+        // at another period over part of its width). Not when the rival is that long as well and
+        // a strong run lies farther (a letter's copies repeat across the ground between its
+        // strokes, where the ground's own are as long as any chance makes): that is a doubt.
+        const bool farther_too = cross ? work.strong_lo[x] + AMBIGUOUS_SPREAD < work.best_left[x]
+                                       : work.strong_hi[x] > work.best_left[x] + AMBIGUOUS_SPREAD;
+        const bool dominant = work.score_left[x] >= RIVAL_LONG * t.strong && work.rival_left[x] * 2 < work.score_left[x] &&
+                              !(farther_too && work.rival_left[x] >= RIVAL_LONG * t.strong);
         if (work.score_left[x] >= t.strong && (work.strong_hi[x] - work.strong_lo[x] <= AMBIGUOUS_SPREAD || dominant))
             chosen[x] = work.best_left[x];
         // In the first repeat, a pixel's partner lies only to its right: a farther period seen

@@ -461,7 +461,7 @@ TEST(RevealMakers, SymmetricDotsWithHiddenSurfacesRemoved) {
 }
 
 TEST(RevealMakers, TileShifting) {
-    const Floors floors = {{0.98, 0.96, 0.98, 0.95}, {0.97, 0.97, 0.97, 0.93}};
+    const Floors floors = {{0.98, 0.96, 0.98, 0.95}, {0.97, 0.97, 0.97, 0.95}};
     expect_reads("tile-shifting", floors, [](const Case& c, bool cross) {
         const bool thin = &c == &kScenes[THIN_BARS];
         return cross ? tile_maker(c.scene, 640, 400, 80, 46, true, 0)
