@@ -73,7 +73,9 @@ struct Random {
     }
 };
 
-// A texture of smooth blobs in 48 colours, 128 x 128, or random dots of `dots` colours.
+// A texture of smooth blobs in 48 colours, 1024 x 128, or random dots of `dots` colours. (As
+// wide as any picture: one that tiles within a picture repeats at its width, a period a scene
+// may have, and the pixels only one eye sees would be copies at it.)
 struct Source {
     int dots = 0;
     Palette palette{};
@@ -85,16 +87,16 @@ struct Source {
         for (int i = 0; i < colours; ++i)
             for (int c = 0; c < 3; ++c) palette.rgb[i][c] = uint8_t(dots == 2 ? (i ? 255 : 0) : r.below(256));
         if (!dots) {
-            texture.resize(128 * 128);
+            texture.resize(128 * 1024);
             for (int y = 0; y < 128; ++y)
-                for (int x = 0; x < 128; ++x) {
+                for (int x = 0; x < 1024; ++x) {
                     const double f = std::sin(x * 0.21 + 2 * std::sin(y * 0.13)) + std::cos(y * 0.17 - x * 0.05) +
                                      0.5 * std::sin((x + y) * 0.37);
-                    texture[y * 128 + x] = uint8_t(std::min(47.0, std::max(0.0, (f + 2.5) / 5.0 * 48)));
+                    texture[y * 1024 + x] = uint8_t(std::min(47.0, std::max(0.0, (f + 2.5) / 5.0 * 48)));
                 }
         }
     }
-    uint8_t fresh(int x, int y) { return dots ? uint8_t(random.below(dots)) : texture[(y % 128) * 128 + x % 128]; }
+    uint8_t fresh(int x, int y) { return dots ? uint8_t(random.below(dots)) : texture[(y % 128) * 1024 + x % 1024]; }
 };
 
 struct Made {
@@ -452,7 +454,7 @@ TEST(RevealMakers, SymmetricDotsWithHiddenSurfacesRemoved) {
     const Floors floors = {{0.98, 0.93, 0.98, 0.95},
                            {0.98, 0.98, 0.98, 0.97},
                            {0.10, 0.02, 0.07, 0.11, 0.02},
-                           {0.59, 0.17, 0.20, 0.30, 0.47}};
+                           {0.25, 0.17, 0.20, 0.19, 0.24}};
     expect_reads("symmetric", floors, [](const Case& c, bool cross) {
         const bool thin = &c == &kScenes[THIN_BARS];
         return cross ? symmetric_maker(c.scene, 960, 540, 160, 0.5, true, 0)
