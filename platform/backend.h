@@ -21,6 +21,12 @@ const Backend& backend_web();  // the browser build's (platform/web/)
 // when a line cannot be read (reported on stderr, as a run would).
 int headless_parse_script(const char* text, size_t size);
 
+// For the host's polls in the headless backend: until the time given, a poll of the script
+// does nothing (the last poll found the script waiting on its clock), so the host may skip it
+// and only step the clock, which it may move forward in place.
+double headless_quiet_until_ms();
+double* headless_clock_ms();
+
 // The input state the backends feed and the mouse driver and keyboard read.
 void host_input_set_position(int x, int y);   // Screen pixels, before the driver's limits
 void host_input_set_buttons(int buttons);

@@ -34,6 +34,7 @@ struct Headless {
     int buttons = 0;
     std::string shots;
     bool end_exits = true;
+    double quiet_until = 0;  // before this time a poll finds nothing to do
 };
 
 Headless g;
@@ -182,6 +183,7 @@ int open_headless(const HostOptions& options) {
 void close_headless() {}
 
 void poll_headless() {
+    g.quiet_until = g.now;  // unless the script waits on its clock below
     if (g.next >= g.commands.size()) {
         if (g.end_exits) {
             std::fflush(stdout);
@@ -201,7 +203,10 @@ void poll_headless() {
             ++g.next;
             continue;
         }
-        if (g.script_clock > g.now) break;
+        if (g.script_clock > g.now) {
+            g.quiet_until = g.script_clock;
+            break;
+        }
         if ((c.kind == DOWN || c.kind == UP) && buttons_changed) break;
         // A script's keys wait for room in the 16-key buffer, so `type` types any length and a
         // key after it still arrives; a program that reads no keys for two seconds loses them.
@@ -260,6 +265,9 @@ const Backend& backend_headless() {
                               present_headless, now_headless, wait_headless};
     return b;
 }
+
+double headless_quiet_until_ms() { return g.quiet_until; }
+double* headless_clock_ms() { return &g.now; }
 
 int headless_parse_script(const char* text, size_t size) {
     std::vector<Command> commands;

@@ -45,6 +45,9 @@ struct HostState {
     double last_present_ms = -1e9;
     unsigned presented_serial = ~0u;
     bool page_presented = false;  // a graphics page was the last thing presented
+    bool pump_music = false;  // a sound file is written: the mixer runs at every poll
+    double* headless_now = nullptr;  // the headless backend's clock
+    double quiet_until = 0;          // before this, a poll of the script finds nothing to do
     bool quit_requested = false;
     bool in_quit = false;
     void (*quit_handler)() = nullptr;
@@ -117,19 +120,30 @@ double pause_ms(double now) { return now - state().last_input_ms > 1000.0 ? 5.0 
 void poll_devices() {
     HostState& s = state();
     if (!s.started) return;
+#ifndef __EMSCRIPTEN__
+    if (s.options.headless) {
+        // A poll costs next to nothing while the script waits on its clock (a disc prompt held
+        // for minutes is a few hundred thousand polls): the script is not looked at before its
+        // next command is due, and the clock steps by its millisecond.
+        if (*s.headless_now >= s.quiet_until) {
+            s.backend->poll_input();
+            s.quiet_until = headless_quiet_until_ms();
+        }
+        if (s.pump_music) music_output_pump();
+        *s.headless_now += 1.0;
+        if (s.quit_requested) handle_quit();
+        return;
+    }
+#endif
     s.backend->poll_input();
     music_output_pump();
-    if (s.options.headless) {
-        s.backend->wait_until_ms(s.backend->now_ms() + 1.0);
-    } else {
-        // A title waiting for a click polls without pause; a sleep between polls keeps that
-        // to a fraction of a percent of a core.
-        double now = s.backend->now_ms();
-        const double pause = pause_ms(now);
-        if (now - s.last_yield_ms < pause) s.backend->wait_until_ms(s.last_yield_ms + pause);
-        s.last_yield_ms = s.backend->now_ms();
-        present_if_changed(false);
-    }
+    // A title waiting for a click polls without pause; a sleep between polls keeps that to a
+    // fraction of a percent of a core.
+    double now = s.backend->now_ms();
+    const double pause = pause_ms(now);
+    if (now - s.last_yield_ms < pause) s.backend->wait_until_ms(s.last_yield_ms + pause);
+    s.last_yield_ms = s.backend->now_ms();
+    present_if_changed(false);
     handle_quit();
 }
 
@@ -160,10 +174,15 @@ int host_start(const HostOptions& options) {
         localtime_r(&t, &local);
         s.start_of_day_ms = ((local.tm_hour * 60.0 + local.tm_min) * 60.0 + local.tm_sec) * 1000.0;
     }
+    s.pump_music = !options.audio_file.empty();  // else the output has nothing to write
     if (!music_output_open(options.audio_file.c_str())) {
         std::fprintf(stderr, "Cannot write the sound to %s.\n", options.audio_file.c_str());
         return 0;
     }
+#ifndef __EMSCRIPTEN__
+    s.headless_now = headless_clock_ms();
+    s.quiet_until = 0;
+#endif
     if (!s.backend->open(options)) {
         if (!options.headless)
             std::fprintf(stderr, "Cannot open a window here; run with --headless to use no display.\n");
