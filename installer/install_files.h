@@ -26,5 +26,9 @@ int unpack_entry(const char* path);
 int unpack_in_place(const char* path);
 int copy_and_convert(const char* path, const char* folder, const char* file_name, const char* folder16);
 int convert_picture(const char* picture_path, const char* pal_path);
+// The pictures of entry k's disc, from k on, converted ahead on other threads (the disc is in
+// the drive); copy_and_convert takes a result only when it matches the files it then has.
+void convert_ahead(int k);
+void forget_converted_ahead();  // the conversions made ahead are dropped (the end of an installation)
 int wait_for_disc(int disc);
 int delete_dir(const char* path);

@@ -79,7 +79,9 @@ int install_floppy_entry(const char* entry) {
         case 'G':
         case 'B':
             if (!wait_for_disc(disc)) return 0;
-            return colours256 ? copy_entry(path) : copy_and_convert(path, folder, file_name, folder16_of(type));
+            if (colours256) return copy_entry(path);
+            convert_ahead(g_install_paths.entry);  // once a disc: its pictures from here on
+            return copy_and_convert(path, folder, file_name, folder16_of(type));
         case 'J': return wait_for_disc(disc) && append_part(path);
         case 'I': return unpack_in_place(path);
         default: return 1;
@@ -227,6 +229,7 @@ int run_installation() {
     char folder[INSTALL_NAME_MAX];
     const bool known = dos_getcwd(0, folder, sizeof folder);
     const int installed = install_once();
+    forget_converted_ahead();
     dos_set_drive(drive);
     if (known) dos_chdir(folder);
     return installed;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "display/screen.h"
 #include "install_fixture.h"
@@ -121,6 +122,32 @@ TEST(EndToEnd, FloppyInstallationIn256Colours) {
     expect_title_runs(t, "C:\\VANTA.FL", t.root + "/EMPTY", home + "/bitmaps", home + "/ograms");
 }
 
+// The installed picture of a 16-colour entry: the disc's 256-colour one dithered onto the
+// installed palette, the palette first in the table.
+void expect_converted(const std::string& home, const std::string& cd, const char* entry, std::string source_path = "") {
+    const char type = entry_type(entry);
+    std::string rel = entry_path(entry);
+    const std::string name = rel.substr(rel.find('\\') + 1);
+    const std::string folder16 = type == 'S' ? "ograms16" : type == 'G' ? "ggrams16" : "bitmap16";
+    const std::string installed = home + "/" + folder16 + "/" + name;
+    GifPicture out = read_gif_file(installed);
+    ASSERT_EQ(out.result, 0) << installed;
+    Palette pal{};
+    const std::string pal_bytes = read_bytes(home + "/" + folder16 + "/" + name.substr(0, name.size() - 4) + ".pal");
+    ASSERT_EQ(pal_from_bytes(reinterpret_cast<const uint8_t*>(pal_bytes.data()), pal_bytes.size(), pal), 1);
+    for (int i = 0; i < 256; ++i)
+        for (int k = 0; k < 3; ++k) ASSERT_EQ(out.colours[i][k], i < 16 ? pal.rgb[i][k] : 0) << name << " " << i;
+    rel.replace(rel.find('\\'), 1, "/");
+    GifPicture source = read_gif_file(source_path.empty() ? cd + "/VANTAPOL/" + rel : source_path);
+    Palette colours{};
+    for (int i = 0; i < 256; ++i)
+        for (int k = 0; k < 3; ++k) colours.rgb[i][k] = source.colours[i][k];
+    ASSERT_EQ(dither_to_palette(source.pixels.data(), source.width, source.height, colours, pal, nullptr), 1);
+    EXPECT_TRUE(out.pixels == source.pixels) << name;
+}
+
+bool is_picture(const char* entry) { return std::strchr("SGB", entry_type(entry)) != nullptr; }
+
 TEST(EndToEnd, FloppyInstallationIn16ColoursConvertsThePictures) {
     InstallRun t("e2e-fl16");
     const std::string floppies = std::string(VTP_BINARY_DIR) + "/floppies";
@@ -130,34 +157,44 @@ TEST(EndToEnd, FloppyInstallationIn16ColoursConvertsThePictures) {
     const std::string home = t.on_c("VANTA.3D");
     EXPECT_NE(read_bytes(home + "/vantapol.cfg").find("SVGA = NO"), std::string::npos);
     expect_installed_as_on_disc(home, cd, "CUQV", "WSGB");
-    // Every picture: the disc's 256-colour one dithered onto its palette, the palette first in the table.
     int pictures = 0;
-    for (const char* entry : flop_flist) {
-        const char type = entry_type(entry);
-        if (type != 'S' && type != 'G' && type != 'B') continue;
-        std::string rel = entry_path(entry);
-        const std::string name = rel.substr(rel.find('\\') + 1);
-        const std::string folder16 = type == 'S' ? "ograms16" : type == 'G' ? "ggrams16" : "bitmap16";
-        const std::string installed = home + "/" + folder16 + "/" + name;
-        GifPicture out = read_gif_file(installed);
-        ASSERT_EQ(out.result, 0) << installed;
-        Palette pal{};
-        const std::string pal_bytes = read_bytes(home + "/" + folder16 + "/" + name.substr(0, name.size() - 4) + ".pal");
-        ASSERT_EQ(pal_from_bytes(reinterpret_cast<const uint8_t*>(pal_bytes.data()), pal_bytes.size(), pal), 1);
-        for (int i = 0; i < 256; ++i)
-            for (int k = 0; k < 3; ++k) ASSERT_EQ(out.colours[i][k], i < 16 ? pal.rgb[i][k] : 0) << name << " " << i;
-        rel.replace(rel.find('\\'), 1, "/");
-        GifPicture source = read_gif_file(cd + "/VANTAPOL/" + rel);
-        Palette colours{};
-        for (int i = 0; i < 256; ++i)
-            for (int k = 0; k < 3; ++k) colours.rgb[i][k] = source.colours[i][k];
-        ASSERT_EQ(dither_to_palette(source.pixels.data(), source.width, source.height, colours, pal, nullptr), 1);
-        EXPECT_TRUE(out.pixels == source.pixels) << name;
-        ++pictures;
-    }
+    for (const char* entry : flop_flist)
+        if (is_picture(entry)) expect_converted(home, cd, entry), ++pictures;
     EXPECT_EQ(pictures, 43);  // 19 stereograms, their 19 second pictures, 5 menus
     make_folders(t.root + "/EMPTY");
     expect_title_runs(t, "C:\\VANTA.3D", t.root + "/EMPTY", home + "/bitmap16", home + "/ograms16");
+}
+
+// What a disc gives at the moment each picture is copied is what is converted, whatever it
+// held when it came in: disc 3 holds a palette of a picture's name that no entry installs
+// ("ograms16\country.pal" is installed from disc 2), and while its first picture is converted
+// disc 5 is changed for one whose "ggrams\country.gif" is another picture.
+TEST(EndToEnd, PicturesAreConvertedFromTheFilesAsInstalled) {
+    InstallRun t("e2e-fl16-changed");
+    const std::string floppies = t.root + "/FLOPPIES", cd = cd_image();
+    std::filesystem::copy(std::string(VTP_BINARY_DIR) + "/floppies", floppies, std::filesystem::copy_options::recursive);
+    const std::string installed_pal = read_bytes(floppies + "/disc2/vantapol/ograms16/country.pal");
+    std::string other = installed_pal;
+    ASSERT_EQ(other.size(), size_t(PAL_FILE_BYTES));
+    for (size_t i = PAL_FILE_SKIP; i < other.size(); ++i) other[i] = char(255 - (unsigned char)other[i]);
+    write_bytes(floppies + "/disc3/vantapol/ograms16/country.pal", other);
+    const std::string changed = t.root + "/CHANGED5";
+    std::filesystem::copy(floppies + "/disc5", changed, std::filesystem::copy_options::recursive);
+    const std::string picture = changed + "/vantapol/ggrams/country.gif";
+    write_bytes(picture, read_bytes(changed + "/vantapol/ggrams/symphony.gif"));
+    ASSERT_EQ(std::remove((changed + "/vantapol/files.crc").c_str()), 0);
+    std::string script = floppy_script(floppies, kChooseVga);
+    // Disc 5's first picture ("ggrams\pretty.gif") is converted from 1.1 to 3.7 s after its click.
+    const std::string disc5 = "mount A " + floppies + "/disc5\nclick 320 240\n";
+    ASSERT_NE(script.find(disc5), std::string::npos);
+    script.insert(script.find(disc5) + disc5.size(), "wait 2500\nmount A " + changed + "\n");
+    RunResult r = t.install(script, {"-f", "--drive=A:" + floppies + "/disc1"});
+    ASSERT_EQ(r.status, 1) << r.err;
+    const std::string home = t.on_c("VANTA.3D");
+    EXPECT_EQ(read_bytes(home + "/ograms16/country.pal"), installed_pal);
+    for (const char* entry : flop_flist)
+        if (is_picture(entry) && entry_disc(entry) == 3) expect_converted(home, cd, entry);
+    expect_converted(home, cd, "5G_ggrams\\country.gif", picture);
 }
 
 }  // namespace
