@@ -16,8 +16,13 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -34,7 +39,6 @@ enum {
     STRAY_REACH = 3,
     SPIKE = 2
 };
-const uint32_t NEVER = 1u << 30;
 
 // What a row's columns read besides the settler's own tables.
 struct Pass {
@@ -43,32 +47,49 @@ struct Pass {
     int apart, pmax, w;
     bool cross;
 };
-// The path costs after the column before.
+// The path costs after the column before, less their least (so they fit 16 bits: a kept
+// period's cost is at most a change and one column's costs above the least).
 struct State {
     int plo = 0, phi = -1;  // the periods `cost` holds
-    uint32_t best = NEVER;  // the least of them, and the longest period that has it
-    int best_p = -1;
+    int best_p = -1;        // the longest period with the least cost (shortest when cross); -1: none
 };
+// A cost no path reaches. Entries for the periods a column does not hold are this less at most
+// a column's costs, which still counts as none: kept costs stay below a change and a column's
+// costs (at most a few thousand however deep the scene).
+const int16_t NEVER16 = 0x4000;
+enum { LANES = 8 };  // periods a column takes at once, which is nearly every column's all
 
 struct RowSettler {
-    std::vector<int> lo, hi, offset, best_at, nearer_to;  // best_at: the cheapest period at each column
+    std::vector<int> lo, hi, best_at, nearer_to;  // best_at: the cheapest period at each column
     std::vector<uint16_t> column_lo, column_hi, window_lo, window_hi, result;
-    std::vector<uint32_t> vertical_cost, no_cost, farther_cost, farther_back;
+    // The tables as 16-bit costs, each with LANES entries to spare past its end.
+    std::vector<int16_t> vertical_cost, no_cost, farther_cost, farther_back;
     const RevealPlan* tables_for = nullptr;  // the plan no_cost and the farther tables were made for
-    std::vector<uint32_t> cost;  // per period, the cheapest path to the column before, then to this one
-    // Per column and period: whether the path keeps the period from the column before (else it
-    // comes from that column's best_at, or starts a run where that column has none).
+    std::vector<int16_t> cost;  // per period, the cheapest path to the column before, less its least
+    std::vector<int> wide;      // a column of more than LANES periods: its costs before the least is taken
+    // Per column (`stride` bytes each), a byte per period from the column's lowest: whether the
+    // path keeps the period from the column before (else it comes from that column's best_at,
+    // or starts a run where that column has none).
     std::vector<uint8_t> stays;
-    std::vector<uint8_t> classes, step_near;  // step_near: a step nearer within STRAY_REACH columns
-    std::vector<int> steps_near_to;  // how many columns before each have step_near
+    std::vector<uint8_t> step_near;  // a step nearer within STRAY_REACH columns
+    // The row's classes, and the class a stray copy of each column (one a step nearer sends) may
+    // show besides its own (its own where none may), each after `before` bytes (read by the
+    // periods of columns nearer the row's start than they are); and how many columns before
+    // each may show more than one.
+    std::vector<uint8_t> own_classes, stray_classes;
+    int before = 0;
+    bool any_several = false;
+    std::vector<int> several_to;
+    std::vector<uint8_t> several_here;  // per column: whether its stray copies may show more than one other class
+    int stride = 1;  // bytes of `stays` per column
     std::vector<uint8_t> step;
     std::vector<uint16_t> raw;  // the path before unknowns and slivers
-    // Whether the row changed; with memory, from the mark before `start` (columns before it
-    // unchanged since the row was last settled), else from the row's start. -1: the path found
-    // from the mark does not meet the last one there, and the row is to be settled from its start.
     // Columns x0 .. x1 - 1 of the cheapest paths (kept apart from the rest, so that the compiler
     // gives its loops the registers).
     __attribute__((noinline)) void columns(const Pass& pass, int x0, int x1, State& state);
+    // Whether the row changed; with memory, from the mark before `start` (columns before it
+    // unchanged since the row was last settled), else from the row's start. -1: the path found
+    // from the mark does not meet the last one there, and the row is to be settled from its start.
     int settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* periods, int y, RevealSettleMemory* memory,
                 int start);
 };
@@ -78,81 +99,144 @@ void RowSettler::columns(const Pass& pass, int x0, int x1, State& state) {
     const uint16_t* below = pass.below;
     const int apart = pass.apart, pmax = pass.pmax, w = pass.w;
     const bool cross = pass.cross;
-    const uint32_t* farther_by = farther_cost.data();
-    const uint32_t* farther_back = this->farther_back.data();
-    const uint32_t tie = cross ? 0 : 1;  // c <= least for wall-eyed pictures, c < least for cross-eyed
-    uint32_t* __restrict costs = cost.data();
-    const uint8_t* cls = classes.data();
+    const int16_t* __restrict vertical = vertical_cost.data();
+    const int16_t* __restrict none = no_cost.data();
+    const int16_t* __restrict farther_by = farther_cost.data();
+    const int16_t* __restrict farther_rev = farther_back.data();
+    const int tie = cross ? 0 : 1;  // c <= least for wall-eyed pictures, c < least for cross-eyed
+    int16_t* __restrict costs = cost.data();
+    int* __restrict held_wide = wide.data();
+    const uint8_t* __restrict cls = own_classes.data() + before;
+    const uint8_t* __restrict near_step = step_near.data();
+    const int* __restrict nearer = nearer_to.data();
+    const int* __restrict l_at = lo.data();
+    const int* __restrict u_at = hi.data();
+    int* __restrict best_of = best_at.data();
+    uint8_t* __restrict st = stays.data();
+    const size_t stride_ = static_cast<size_t>(stride);
+#if defined(__SSE2__)
+    const uint8_t* __restrict cls_stray = stray_classes.data() + before;
+    const bool check_several = any_several;
+    const int* __restrict several = several_to.data();
+#endif
     int plo = state.plo, phi = state.phi, best_p = state.best_p;
-    uint32_t best = state.best;
+    bool running = best_p >= 0;
+    // The mismatch cost of each period of a column that reads a pixel a step nearer may send.
+    auto mismatch_at = [&](int x, int p, uint8_t mine) {
+        if (x < p) return 0;
+        // Without a branch on the pixels, which no predictor can guess in a picture of dots.
+        const unsigned differs = cls[x - p] != mine;
+        const int at = x - p + 1;
+        int add = static_cast<int>(differs) * MISMATCH;
+        if (differs & near_step[at]) {
+            // The column copying from the one just before a step nearer (to period `now`)
+            // shows the pixel a new repeat before that one instead. The step may lie a few
+            // columns from where the row has it so far.
+            bool stray = false;
+            for (int k = std::max(1, at - STRAY_REACH); k <= std::min(w - 1, at + STRAY_REACH) && !stray; ++k) {
+                const int now = nearer[k];
+                stray = now && x - p - now >= 0 && mine == cls[x - p - now];
+            }
+            if (stray) add = 0;
+        }
+        return add;
+    };
+    auto clear = [&]() {
+        for (int p = plo; p <= phi; ++p) costs[p] = NEVER16;
+    };
+#if defined(__SSE2__)
+    __m128i kept_costs = _mm_setzero_si128();
+    int held_from = -1;  // the lowest period kept_costs holds the costs from; -1: none
+#endif
     for (int x = x0; x < x1; ++x) {
-        if (hi[x] < lo[x]) {
-            for (int p = plo; p <= phi; ++p) costs[p] = NEVER;
-            plo = 0, phi = -1, best = NEVER, best_p = -1;
+        const int l = l_at[x], u = u_at[x];
+        if (u < l) {
+            clear();
+            plo = 0, phi = -1, best_p = -1, running = false;
             continue;
         }
+        const int n = u - l + 1;
         const int above_p = above ? above[x] : 0, below_p = below ? below[x] : 0;
-        const uint32_t* by_above = above_p ? vertical_cost.data() + apart - above_p : no_cost.data();
-        const uint32_t* by_below = below_p ? vertical_cost.data() + apart - below_p : no_cost.data();
-        const int l = lo[x], u = hi[x];
-        const uint32_t* farther_at = cross ? farther_by - l : farther_back + pmax - u;
-        uint8_t* __restrict back = stays.data() + offset[x] - l;
-        const uint32_t jump = best_p >= 0 ? best + CHANGE : 0;
-        const uint8_t mine = cls[x];
-        uint32_t least = NEVER;
-        int least_p = -1;
-        // Most columns read a pixel at every period and have no step nearer about the pixels
-        // they copy: there the loop is the same without those cases.
-        if (x >= u && steps_near_to[x - l + 2] == steps_near_to[x - u + 1]) {
-            for (int p = l; p <= u; ++p) {
-                const uint32_t held = costs[p];
+        // Each by period from l.
+        const int16_t* by_above = (above_p ? vertical + apart - above_p : none) + l;
+        const int16_t* by_below = (below_p ? vertical + apart - below_p : none) + l;
+        const int16_t* farther_at = cross ? farther_by : farther_rev + pmax - u + l;
+        // (From whether the column before had periods, not from its best, which comes late.)
+        const int jump = running ? CHANGE : 0;
+        const unsigned mine = cls[x];
+        uint8_t* __restrict keep = st + static_cast<size_t>(x) * stride_;
+        int least_p;
+#if defined(__SSE2__)
+        // Most columns copy from pixels whose stray copies may show at most one other class:
+        // there each period's mismatch is two class compares.
+        const int last_q = x - l, first_q = std::max(0, x - u);  // the columns copied from
+        if (n <= LANES && (!check_several || last_q < 0 || several[last_q + 1] == several[first_q])) {
+            // The costs stay in a register while the column's periods start where the last ones did.
+            const __m128i held = l == held_from ? kept_costs : _mm_loadu_si128(reinterpret_cast<const __m128i*>(costs + l));
+            const __m128i jumps = running ? _mm_set1_epi16(CHANGE) : _mm_setzero_si128();
+            // Lane k copies from column x - l - k: byte k once the bytes are turned round. Zero bytes where equal.
+            uint64_t own, stray;
+            std::memcpy(&own, cls + (x - l - (LANES - 1)), 8);
+            std::memcpy(&stray, cls_stray + (x - l - (LANES - 1)), 8);
+            own = __builtin_bswap64(own), stray = __builtin_bswap64(stray);
+            const uint64_t mines = mine * 0x0101010101010101ull;
+            const __m128i zero = _mm_setzero_si128();
+            const __m128i same = _mm_or_si128(_mm_cmpeq_epi8(_mm_cvtsi64_si128(static_cast<long long>(own ^ mines)), zero),
+                                              _mm_cmpeq_epi8(_mm_cvtsi64_si128(static_cast<long long>(stray ^ mines)), zero));
+            const __m128i lane_no = _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0);
+            // (No pixel to copy: periods longer than the column's place in the row.)
+            const __m128i before_start = _mm_cmpgt_epi16(lane_no, _mm_set1_epi16(static_cast<short>(last_q)));
+            const __m128i mis = _mm_andnot_si128(_mm_or_si128(_mm_unpacklo_epi8(same, same), before_start), _mm_set1_epi16(MISMATCH));
+            const __m128i leave = _mm_cmpgt_epi16(held, jumps);
+            const __m128i add = _mm_add_epi16(_mm_add_epi16(mis, _mm_loadu_si128(reinterpret_cast<const __m128i*>(farther_at))),
+                                              _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(by_above)),
+                                                            _mm_loadu_si128(reinterpret_cast<const __m128i*>(by_below))));
+            // Lanes past the column's periods hold none.
+            const __m128i past = _mm_and_si128(_mm_cmpgt_epi16(lane_no, _mm_set1_epi16(static_cast<short>(n - 1))),
+                                               _mm_set1_epi16(NEVER16));
+            const __m128i c = _mm_max_epi16(_mm_add_epi16(_mm_min_epi16(held, jumps), add), past);
+            __m128i least = _mm_min_epi16(c, _mm_shuffle_epi32(c, 0x4E));
+            least = _mm_min_epi16(least, _mm_shuffle_epi32(least, 0xB1));
+            least = _mm_min_epi16(least, _mm_shufflehi_epi16(_mm_shufflelo_epi16(least, 0xB1), 0xB1));
+            const unsigned at_least = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(c, least)));
+            // Ties to the farther period: the longest, or the shortest when cross.
+            least_p = l + static_cast<int>((cross ? static_cast<unsigned>(__builtin_ctz(at_least))
+                                                  : 31u - static_cast<unsigned>(__builtin_clz(at_least))) >> 1);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(keep), _mm_xor_si128(_mm_packs_epi16(leave, leave), _mm_set1_epi8(-1)));
+            if (plo != l || phi > l + LANES - 1) clear();
+            kept_costs = _mm_sub_epi16(c, least);
+            held_from = l;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(costs + l), kept_costs);
+        } else
+#endif
+        {
+#if defined(__SSE2__)
+            held_from = -1;
+#endif
+            int least = NEVER16;
+            least_p = -1;
+            for (int k = 0; k < n; ++k) {
+                const int p = l + k;
+                // With no column before (none held, so never staying), from none at no cost.
+                const int held = costs[p];
                 const bool stay = held <= jump;
-                uint32_t c = stay ? held : jump;
-                c += (cls[x - p] != mine) * MISMATCH + by_above[p] + by_below[p] + farther_at[p];
-                costs[p] = c;
-                back[p] = stay;
+                int c = stay ? held : jump;
+                c += mismatch_at(x, p, static_cast<uint8_t>(mine)) +
+                     by_above[k] + by_below[k] + farther_at[k];
+                held_wide[k] = c;
+                keep[k] = stay;
+                // Ties to the farther period.
                 const bool le = c < least + tie;
                 least = le ? c : least;
                 least_p = le ? p : least_p;
             }
-        } else
-        for (int p = l; p <= u; ++p) {
-            // With no column before (none held, so never staying), from none at no cost.
-            const uint32_t held = costs[p];  // NEVER for the periods the column before had not
-            const bool stay = held <= jump;
-            uint32_t c = stay ? held : jump;
-            if (x >= p) {
-                // Without a branch on the pixels, which no predictor can guess in a picture of dots.
-                const unsigned differs = cls[x - p] != mine;
-                const int at = x - p + 1;
-                unsigned add = differs * MISMATCH;
-                if (differs & step_near[at]) {
-                    // The column copying from the one just before a step nearer (to period `now`)
-                    // shows the pixel a new repeat before that one instead. The step may lie a few
-                    // columns from where the row has it so far.
-                    bool stray = false;
-                    for (int k = std::max(1, at - STRAY_REACH); k <= std::min(w - 1, at + STRAY_REACH) && !stray; ++k) {
-                        const int now = nearer_to[k];
-                        stray = now && x - p - now >= 0 && mine == cls[x - p - now];
-                    }
-                    if (stray) add = 0;
-                }
-                c += add;
-            }
-            c += by_above[p] + by_below[p] + farther_at[p];
-            costs[p] = c;  // only this period's own entry was read for it
-            back[p] = stay;
-            // Ties to the farther period.
-            const bool le = c < least + tie;
-            least = le ? c : least;
-            least_p = le ? p : least_p;
+            clear();
+            for (int k = 0; k < n; ++k) costs[l + k] = static_cast<int16_t>(held_wide[k] - least);
         }
-        for (int p = plo; p <= std::min(phi, l - 1); ++p) costs[p] = NEVER;
-        for (int p = std::max(plo, u + 1); p <= phi; ++p) costs[p] = NEVER;
-        plo = l, phi = u, best = least, best_p = least_p;
-        best_at[x] = least_p;
+        plo = l, phi = u, best_p = least_p, running = true;
+        best_of[x] = least_p;
     }
-    state.plo = plo, state.phi = phi, state.best = best, state.best_p = best_p;
+    state.plo = plo, state.phi = phi, state.best_p = best_p;
 }
 
 int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* periods, int y,
@@ -167,9 +251,12 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
     const uint16_t* above = y > 0 ? here - w : nullptr;
     const uint16_t* below = y + 1 < h ? here + w : nullptr;
     const uint8_t* row = pixels + static_cast<size_t>(y) * w;
-    classes.resize(w);
+    before = pmax + LANES;
+    own_classes.resize(static_cast<size_t>(before) + w);
     {
-        uint8_t* __restrict c = classes.data();
+        uint8_t* __restrict c = own_classes.data();
+        for (int x = 0; x < before; ++x) c[x] = 0;
+        c += before;
         const uint8_t* __restrict by_colour = plan.colour_class;
         for (int x = 0; x < w; ++x) c[x] = by_colour[row[x]];
     }
@@ -191,8 +278,6 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
     }
     lo.resize(w);
     hi.resize(w);
-    offset.resize(w + 1);
-    offset[0] = 0;
     // Over columns x - REACH .. x + REACH: spans of 1, 2, 4, .. columns doubled up to the window.
     window_lo.assign(column_lo.begin(), column_lo.end());
     window_hi.assign(column_hi.begin(), column_hi.end());
@@ -234,10 +319,11 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
         for (int x = inner_to; x < w; ++x) at_end(x);
     }
     best_at.assign(w, -1);
-    cost.assign(pmax + 1, NEVER);
+    cost.assign(pmax + 1 + LANES, NEVER16);
+    wide.resize(pmax + 1);
     // (Both without a branch on the periods, so made as vector code.)
     nearer_to.resize(w);
-    step.assign(w + 2 * STRAY_REACH, 0);  // step[STRAY_REACH + x]: a step nearer at column x
+    step.assign(w + 2 * STRAY_REACH + 8, 0);  // step[STRAY_REACH + x]: a step nearer at column x
     {
         int* __restrict nearer = nearer_to.data();
         uint8_t* __restrict at = step.data() + STRAY_REACH;
@@ -258,21 +344,52 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
             near[k] = any;
         }
     }
-    steps_near_to.resize(w + 1);
+    stray_classes.assign(own_classes.begin(), own_classes.end());
+    several_here.assign(w + 1, 0);
+    any_several = false;
     {
-        // (Two running sums side by side, each waiting less on its own last step.)
-        int* __restrict o = offset.data();
-        int* __restrict near_to = steps_near_to.data();
+        // Each step nearer, at k, sends stray copies to the columns copying from q within
+        // STRAY_REACH of k - 1 (as mismatch_at reads them).
+        const uint8_t* __restrict c = own_classes.data() + before;
+        const int* __restrict nearer = nearer_to.data();
+        uint8_t* __restrict stray = stray_classes.data() + before;
+        uint8_t* __restrict more = several_here.data();
+        const uint8_t* __restrict steps = step.data() + STRAY_REACH;
+        bool several_seen = false;
+        for (int k0 = 0; k0 < w; k0 += 8) {
+            // Eight columns' step flags at a time (the flags past the row's end are clear).
+            uint64_t flags;
+            std::memcpy(&flags, steps + k0, 8);
+            for (; flags; flags &= flags - 1) {
+                const int k = k0 + __builtin_ctzll(flags) / 8, now = nearer[k];
+                for (int q = std::max(now, k - 1 - STRAY_REACH); q <= std::min(w - 2, k - 1 + STRAY_REACH); ++q) {
+                    const uint8_t shown = c[q - now], mine = c[q], other = stray[q];
+                    const bool fresh = shown != mine && shown != other;
+                    const bool second = fresh && other != mine;
+                    stray[q] = fresh && !second ? shown : other;
+                    more[q] = static_cast<uint8_t>(more[q] | second);
+                    several_seen |= second;
+                }
+            }
+        }
+        any_several = several_seen;
+    }
+    several_to.resize(w + 1);
+    if (any_several) {
+        const uint8_t* __restrict more = several_here.data();
+        int* __restrict to = several_to.data();
+        to[0] = 0;
+        for (int q = 0; q < w; ++q) to[q + 1] = to[q] + more[q];
+    }
+    // Each column's periods in as many bytes as the widest column has.
+    int widest = 1;
+    {
         const int* __restrict l = lo.data();
         const int* __restrict u = hi.data();
-        const uint8_t* __restrict near = step_near.data();
-        o[0] = 0, near_to[0] = 0;
-        for (int x = 0; x < w; ++x) {
-            o[x + 1] = o[x] + std::max(0, u[x] - l[x] + 1);
-            near_to[x + 1] = near_to[x] + near[x];
-        }
+        for (int x = 0; x < w; ++x) widest = std::max(widest, u[x] - l[x] + 1);
     }
-    stays.resize(offset[w]);
+    stride = widest;
+    stays.resize(static_cast<size_t>(w) * stride + LANES);  // (a column's periods are stored LANES at a time)
 
     // What a level apart from the row above or below costs, by p - that row's period, and
     // what a level nearer than the farthest costs, by the levels.
@@ -280,31 +397,31 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
     for (int x = 0; x < w; ++x) apart = std::max<int>(apart, column_hi[x]);
     ++apart;
     // (The tables depend on the plan and `apart` alone: made again only when those change.)
-    if (vertical_cost.size() != 2 * static_cast<size_t>(apart) + 1) {
-        vertical_cost.resize(2 * static_cast<size_t>(apart) + 1);
+    if (vertical_cost.size() != 2 * static_cast<size_t>(apart) + 1 + LANES) {
+        vertical_cost.assign(2 * static_cast<size_t>(apart) + 1 + LANES, 0);
         for (int d = -apart; d <= apart; ++d)
-            vertical_cost[d + apart] = VERTICAL * static_cast<uint32_t>(std::min<int>(VERTICAL_CAP, std::abs(d)));
+            vertical_cost[d + apart] = static_cast<int16_t>(VERTICAL * std::min<int>(VERTICAL_CAP, std::abs(d)));
     }
     if (tables_for != &plan) {
         tables_for = &plan;
-        no_cost.assign(pmax + 1, 0);
-        farther_cost.resize(pmax + 1);
+        no_cost.assign(pmax + 1 + LANES, 0);
+        farther_cost.assign(pmax + 1 + LANES, 0);
         // Pictures of more colours: the pull over the depth the scene spans is what it is over the
         // title's 16 levels, however many more the scene spans (else a deep surface's edge rows, which
         // pay alike for standing apart from the rows above or below, go farther than their copies say).
         const int levels = std::max<int>(SCENE_LEVELS, plan.range.longest - plan.range.shortest);
         const int scale = plan.thresholds.dots ? SCENE_LEVELS : levels;
         for (int i = 0; i <= pmax; ++i)
-            farther_cost[i] = static_cast<uint32_t>(FARTHER * std::min<int>(i, farther_cap) * SCENE_LEVELS / scale);
+            farther_cost[i] = static_cast<int16_t>(FARTHER * std::min<int>(i, farther_cap) * SCENE_LEVELS / scale);
         // The same backwards (entry pmax - i: i levels), so that a wall-eyed column reads it forwards.
-        farther_back.assign(farther_cost.rbegin(), farther_cost.rend());
+        farther_back.assign(farther_cost.rend() - (pmax + 1), farther_cost.rend());
+        farther_back.resize(pmax + 1 + LANES, 0);
     }
-    uint32_t* __restrict costs = cost.data();
+    int16_t* __restrict costs = cost.data();
     Pass pass{above, below, apart, pmax, w, cross};
     State state;
     int& plo = state.plo;
     int& phi = state.phi;
-    uint32_t& best = state.best;
     int& best_p = state.best_p;
     // The row's last path is kept up to the last mark before `start` (its column `kept`), so
     // long as the new path meets it there; the costs start again from that mark.
@@ -316,11 +433,11 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
         if (mark > 0) {
             const uint32_t* m = marks->data() + (*mark_at)[mark - 1];
             kept = mark * REVEAL_SETTLE_MARK - 1;
-            plo = static_cast<int>(m[0]), phi = static_cast<int>(m[1]), best = m[2], best_p = static_cast<int>(m[3]);
-            std::copy(m + 4, m + 4 + std::max(0, phi - plo + 1), costs + std::max(plo, 0));
+            plo = static_cast<int>(m[0]), phi = static_cast<int>(m[1]), best_p = static_cast<int>(m[2]);
+            for (int p = plo; p <= phi; ++p) costs[p] = static_cast<int16_t>(m[3 + p - plo]);
             best_at[kept] = best_p;
         }
-        marks->resize(mark ? (*mark_at)[mark - 1] + 4 + std::max(0, phi - plo + 1) : 0);
+        marks->resize(mark ? (*mark_at)[mark - 1] + 3 + std::max(0, phi - plo + 1) : 0);
         mark_at->resize(mark);
     }
     for (int x0 = kept + 1; x0 < w;) {
@@ -328,9 +445,8 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
         columns(pass, x0, x1, state);
         if (marks && x1 % REVEAL_SETTLE_MARK == 0) {
             mark_at->push_back(static_cast<uint32_t>(marks->size()));
-            marks->insert(marks->end(), {static_cast<uint32_t>(plo), static_cast<uint32_t>(phi), best,
-                                         static_cast<uint32_t>(best_p)});
-            if (phi >= plo) marks->insert(marks->end(), costs + plo, costs + phi + 1);
+            marks->insert(marks->end(), {static_cast<uint32_t>(plo), static_cast<uint32_t>(phi), static_cast<uint32_t>(best_p)});
+            for (int p = plo; p <= phi; ++p) marks->push_back(static_cast<uint16_t>(costs[p]));
         }
         x0 = x1;
     }
@@ -340,7 +456,7 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
     {
         const int* __restrict l = lo.data();
         const int* __restrict u = hi.data();
-        const int* __restrict o = offset.data();
+        const size_t o = static_cast<size_t>(stride);
         const int* __restrict b = best_at.data();
         const uint8_t* __restrict keeps = stays.data();
         uint16_t* __restrict r = raw.data();
@@ -352,7 +468,7 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
             }
             if (at < 0) at = b[x];
             r[x] = static_cast<uint16_t>(at);
-            if (!keeps[o[x] - l[x] + at]) at = x > 0 ? b[x - 1] : -1;
+            if (!keeps[o * static_cast<size_t>(x) + static_cast<size_t>(at - l[x])]) at = x > 0 ? b[x - 1] : -1;
         }
     }
     if (kept >= 0) {
