@@ -303,13 +303,6 @@ void clear_winners(RowWork& work) {
     std::fill(work.strong_lo.begin(), work.strong_lo.end(), 65535);
 }
 
-// Bit x of the result: bit x - d of bits (d may be negative), across word edges.
-inline uint64_t shifted(const uint64_t* bits, int words, int k, int d) {
-    auto word = [&](int j) { return j >= 0 && j < words ? bits[j] : 0; };
-    if (d > 0) return word(k) << d | word(k - 1) >> (64 - d);
-    return word(k) >> -d | word(k + 1) << (64 + d);
-}
-
 // Bit x of the result: bit x + d of bits (d >= 0, any size), zero past the end.
 inline uint64_t ahead(const uint64_t* bits, int words, int k, int d) {
     const int q = k + (d >> 6), r = d & 63;
@@ -331,10 +324,24 @@ inline void run_starts(const uint64_t* bits, int words, int length, uint64_t* ou
         for (int k = 0; k < words; ++k) out[k] = bits[k];
         return;
     }
-    for (int k = 0; k < words; ++k) out[k] = bits[k] & ahead(bits, words, k, 1);
+    // out = from & (from's bits `step` on), the word after read before it is written.
+    auto join_ahead = [&](const uint64_t* from, int step) {
+        if (step >= 64) {
+            for (int k = 0; k < words; ++k) out[k] = from[k] & ahead(from, words, k, step);
+            return;
+        }
+        uint64_t word = from[0];
+        for (int k = 0; k + 1 < words; ++k) {
+            const uint64_t next = from[k + 1];
+            out[k] = word & (word >> step | next << (64 - step));
+            word = next;
+        }
+        out[words - 1] = word & (word >> step);
+    };
+    join_ahead(bits, 1);
     for (int have = 2; have < length;) {
         const int step = std::min(have, length - have);
-        for (int k = 0; k < words; ++k) out[k] &= ahead(out, words, k, step);
+        join_ahead(out, step);
         have += step;
     }
 }
@@ -386,13 +393,16 @@ void find_runs(const uint64_t* const* band, int band_rows, int min_period, const
         // not break the run: the strip leaves such strays one repeat after each change of
         // depth, while chance matches seldom come `side` in a row.
         if (side <= 3) {
+            uint64_t before = 0, word = m[0];
             for (int k = 0; k < words; ++k) {
+                const uint64_t after = k + 1 < words ? m[k + 1] : 0;
                 uint64_t left = ~uint64_t(0), right = ~uint64_t(0);
                 for (int d = 1; d <= side; ++d) {
-                    left &= shifted(m, words, k, d);
-                    right &= shifted(m, words, k, -d);
+                    left &= word << d | before >> (64 - d);
+                    right &= word >> d | after << (64 - d);
                 }
-                u[k] = m[k] | (~m[k] & left & right);
+                u[k] = word | (left & right);
+                before = word, word = after;
             }
         } else {
             // The same from where `side` matches in a row start: bit x + 1 for the columns
