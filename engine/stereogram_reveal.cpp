@@ -134,19 +134,28 @@ void pack_classes(const uint8_t* c, int width, int words, PackedRow* packed) {
 // As class_matches, from the planes.
 void packed_matches(const PackedRow& packed, int width, int p, uint64_t* bits, int words) {
     const int q = p >> 6, r = p & 63;
-    auto behind = [&](const uint64_t* plane, int k) {  // bit x: bit x - p of the plane
-        const uint64_t low = k - q >= 0 ? plane[k - q] : 0, lower = k - q - 1 >= 0 ? plane[k - q - 1] : 0;
-        return r ? low << r | lower >> (64 - r) : low;
-    };
+    const int before = std::min(q, words);
+    std::fill(bits, bits + before, 0);  // no column there has a pixel p to its left
     const uint64_t* plane = packed.bits.data();
-    for (int k = 0; k < words; ++k) {
-        uint64_t same = ~(plane[k] ^ behind(plane, k));
-        if (packed.planes > 1) same &= ~(plane[words + k] ^ behind(plane + words, k));
-        if (k < q) same = 0;
-        else if (k == q) same &= ~uint64_t(0) << r;
-        if (k == words - 1 && (width & 63)) same &= (uint64_t(1) << (width & 63)) - 1;
-        bits[k] = same;
-    }
+    // Bit x: the pixel's bits equal those p to its left, in one plane or two. The word before
+    // the first read is none; `>> (63 - r) >> 1` is `>> (64 - r)`, and nothing when r is 0.
+    auto match = [&](auto planes) {
+        uint64_t lower[2] = {0, 0};
+        for (int k = q; k < words; ++k) {
+            uint64_t same = ~uint64_t(0);
+            for (int i = 0; i < planes(); ++i) {
+                const uint64_t* bits_of = plane + i * words;
+                const uint64_t low = bits_of[k - q];
+                same &= ~(bits_of[k] ^ (low << r | lower[i] >> (63 - r) >> 1));
+                lower[i] = low;
+            }
+            bits[k] = same;
+        }
+    };
+    if (packed.planes > 1) match([] { return 2; });
+    else match([] { return 1; });
+    if (q < words) bits[q] &= ~uint64_t(0) << r;
+    if (width & 63) bits[words - 1] &= (uint64_t(1) << (width & 63)) - 1;
 }
 
 // The matches of one row of classes at period p, packed when it could be.
