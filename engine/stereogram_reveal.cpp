@@ -858,26 +858,27 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
     // much that surface as the nearer one whose run is the longer there (a letter's copies
     // repeat across the background it encloses). Not where a step leaves such a strip (no
     // wider than the periods differ), nor over a flat part of a pattern (which copies at a
-    // period between the two as well).
-    each_gap([&](int x, int end) {
-        const int left = x > 0 ? chosen[x - 1] : 0, right = end < w ? chosen[end] : 0;
-        if (!left || !right || std::abs(left - right) <= AMBIGUOUS_SPREAD || end - x <= std::abs(left - right)) return;
+    // period between the two as well). Whether it took the gap.
+    auto enclosed_ground = [&](int x, int end, int left, int right) {
+        if (!left || !right || std::abs(left - right) <= AMBIGUOUS_SPREAD || end - x <= std::abs(left - right)) return false;
         const int far = farther(left, right), between = (left + right) / 2;
         int flat = 0;
         for (int k = x; k < end; ++k) {
-            if (std::abs((cross ? work.strong_lo[k] : work.strong_hi[k]) - far) > 1 || k < far) return;
+            if (std::abs((cross ? work.strong_lo[k] : work.strong_hi[k]) - far) > 1 || k < far) return false;
             for (int r = 0; r < count; ++r)
-                if (!same[rows[r][k] * 256 + rows[r][k - far]]) return;
+                if (!same[rows[r][k] * 256 + rows[r][k - far]]) return false;
             flat += same[rows[0][k] * 256 + rows[0][k - between]];
         }
-        if (2 * flat >= end - x) return;
+        if (2 * flat >= end - x) return false;
         std::fill(chosen + x, chosen + end, static_cast<uint16_t>(far));
-    });
+        return true;
+    };
     // Shorter runs are taken where they continue, within one period, a surface already found
     // beside them, and lie between the surfaces on both sides of the gap: the narrow rings of a
     // curved surface, grown inwards from both sides.
     each_gap([&](int x, int end) {
         const int left = x > 0 ? chosen[x - 1] : 0, right = end < w ? chosen[end] : 0;
+        if (enclosed_ground(x, end, left, right)) return;
         const int lo = left && right ? std::min(left, right) : std::max(left, right) - 1;
         const int hi = left && right ? std::max(left, right) : std::max(left, right) + 1;
         // The period a column continues the surface beside it with, or 0. In dot pictures a
