@@ -382,7 +382,6 @@ void convert_ahead(int k) {
     if (disc == a.disc) return;
     forget_converted_ahead();
     a.disc = disc;
-    if (ahead_threads(a) < 1) return;
     for (int j = k; j < FLOPPY_ENTRIES && entry_disc(flop_flist[j]) == disc; ++j) {
         const char type = entry_type(flop_flist[j]);
         if (type != 'S' && type != 'G' && type != 'B') continue;
@@ -402,6 +401,7 @@ void convert_ahead(int k) {
         const bool fits = decode_picture(data, size, &p->descriptor, &p->raster, &p->reading);
         std::free(data);
         if (!fits) continue;
+        if (ahead_threads(a) < 1) return;
         std::lock_guard<std::mutex> l(a.m);
         a.queue.push_back(p.get());
         a.pictures.push_back(std::move(p));

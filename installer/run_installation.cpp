@@ -56,6 +56,14 @@ int make_folders(int media) {
 // The "16" folder that a picture of type S, G or B is converted into.
 const char* folder16_of(char type) { return type == 'S' ? "ograms16" : type == 'G' ? "ggrams16" : "bitmap16"; }
 
+// The entry's disc in the drive. In 16 colours its pictures are then converted ahead, while the
+// entries before them are installed.
+int disc_in(int disc, bool colours256) {
+    if (!wait_for_disc(disc)) return 0;
+    if (!colours256) convert_ahead(g_install_paths.entry);  // once a disc
+    return 1;
+}
+
 // One floppy entry by the type table: 1 done or skipped, 0 failed.
 int install_floppy_entry(const char* entry) {
     const char type = entry_type(entry);
@@ -70,19 +78,17 @@ int install_floppy_entry(const char* entry) {
     }
     const int disc = entry_disc(entry);
     switch (type) {
-        case 'C': return wait_for_disc(disc) && copy_entry(path);
-        case 'U': return wait_for_disc(disc) && unpack_entry(path);
-        case 'W': return !colours256 || (wait_for_disc(disc) && unpack_entry(path));
-        case 'Q': return colours256 || (wait_for_disc(disc) && unpack_entry(path));
-        case 'V': return colours256 || (wait_for_disc(disc) && copy_entry(path));
+        case 'C': return disc_in(disc, colours256) && copy_entry(path);
+        case 'U': return disc_in(disc, colours256) && unpack_entry(path);
+        case 'W': return !colours256 || (disc_in(disc, colours256) && unpack_entry(path));
+        case 'Q': return colours256 || (disc_in(disc, colours256) && unpack_entry(path));
+        case 'V': return colours256 || (disc_in(disc, colours256) && copy_entry(path));
         case 'S':
         case 'G':
         case 'B':
-            if (!wait_for_disc(disc)) return 0;
-            if (colours256) return copy_entry(path);
-            convert_ahead(g_install_paths.entry);  // once a disc: its pictures from here on
-            return copy_and_convert(path, folder, file_name, folder16_of(type));
-        case 'J': return wait_for_disc(disc) && append_part(path);
+            if (!disc_in(disc, colours256)) return 0;
+            return colours256 ? copy_entry(path) : copy_and_convert(path, folder, file_name, folder16_of(type));
+        case 'J': return disc_in(disc, colours256) && append_part(path);
         case 'I': return unpack_in_place(path);
         default: return 1;
     }
