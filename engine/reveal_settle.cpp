@@ -84,6 +84,7 @@ struct RowSettler {
     int stride = 1;  // bytes of `stays` per column
     std::vector<uint8_t> step;
     std::vector<uint16_t> raw;  // the path before unknowns and slivers
+    std::vector<uint8_t> could_start;  // per column: whether a sliver could start there
     // Columns x0 .. x1 - 1 of the cheapest paths (kept apart from the rest, so that the compiler
     // gives its loops the registers).
     __attribute__((noinline)) void columns(const Pass& pass, int x0, int x1, State& state);
@@ -486,7 +487,30 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
     }
     // A run of a column or two nearer than both its sides is a chance match of the pattern
     // (as where a surface steps back and the strip shows pixels it had dropped).
-    for (int x = 1; x < w;) {
+    // The runs are walked only from the columns that could start one (found without a branch,
+    // as vector code). A run removed takes a side's period, which leaves the run after it no
+    // nearer than its left side: the same runs are removed as when every run is walked.
+    static_assert(SPIKE == 2, "a run of one or two columns");
+    could_start.assign(w, 0);
+    unsigned any = 0;
+    {
+        const uint16_t* __restrict r = result.data();
+        uint8_t* __restrict maybe = could_start.data();
+        auto look = [&](int x, uint16_t after) {  // after: the period two columns on (the run's own past the row's end)
+            const uint16_t left = r[x - 1], v = r[x], next = r[x + 1];
+            const unsigned one = next != v, two = (next == v) & (after != v);
+            const uint16_t end = one ? next : after;
+            const unsigned nearer = cross ? (left < v) & (left != 0) & (end != 0) & (end < v) : (left > v) & (end > v) & (v != 0);
+            return static_cast<uint8_t>((one | two) & nearer);
+        };
+        for (int x = 1; x + 2 < w; ++x) {
+            maybe[x] = look(x, r[x + 2]);
+            any |= maybe[x];
+        }
+        if (w >= 3) any |= maybe[w - 2] = look(w - 2, r[w - 2]);
+    }
+    for (int x = 1; any && x < w - 1; ++x) {
+        if (!could_start[x] || result[x] == result[x - 1]) continue;
         int end = x;
         while (end < w && result[end] == result[x]) ++end;
         const bool nearer = end < w && (cross ? result[x - 1] < result[x] && result[end] && result[end] < result[x]
@@ -495,7 +519,6 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
             const uint16_t side = cross ? std::max(result[x - 1], result[end]) : std::min(result[x - 1], result[end]);
             for (int k = x; k < end; ++k) result[k] = side;
         }
-        x = end;
     }
     const auto first = std::mismatch(result.begin(), result.end(), here).first;
     if (memory) {
