@@ -45,7 +45,6 @@ struct Pass {
     const uint16_t* above;
     const uint16_t* below;
     int apart, pmax, w;
-    bool cross;
 };
 // The path costs after the column before, less their least (so they fit 16 bits: a kept
 // period's cost is at most a change and one column's costs above the least).
@@ -87,6 +86,8 @@ struct RowSettler {
     std::vector<uint8_t> could_start;  // per column: whether a sliver could start there
     // Columns x0 .. x1 - 1 of the cheapest paths (kept apart from the rest, so that the compiler
     // gives its loops the registers).
+    // (One for each way of viewing, so that the loop has no choice on it.)
+    template <bool cross>
     __attribute__((noinline)) void columns(const Pass& pass, int x0, int x1, State& state);
     // Whether the row changed; with memory, from the mark before `start` (columns before it
     // unchanged since the row was last settled), else from the row's start. -1: the path found
@@ -95,11 +96,25 @@ struct RowSettler {
                 int start);
 };
 
+#if defined(__SSE2__)
+// Per count of lanes (0 .. LANES): in the lanes from that one on, NEVER16 (`never`) or all
+// bits (`all`); 0 in those before.
+struct LaneMasks {
+    alignas(16) int16_t never[LANES + 1][LANES] = {};
+    alignas(16) int16_t all[LANES + 1][LANES] = {};
+    constexpr LaneMasks() {
+        for (int n = 0; n <= LANES; ++n)
+            for (int k = n; k < LANES; ++k) never[n][k] = NEVER16, all[n][k] = -1;
+    }
+};
+constexpr LaneMasks lane_masks;
+#endif
+
+template <bool cross>
 void RowSettler::columns(const Pass& pass, int x0, int x1, State& state) {
     const uint16_t* above = pass.above;
     const uint16_t* below = pass.below;
     const int apart = pass.apart, pmax = pass.pmax, w = pass.w;
-    const bool cross = pass.cross;
     const int16_t* __restrict vertical = vertical_cost.data();
     const int16_t* __restrict none = no_cost.data();
     const int16_t* __restrict farther_by = farther_cost.data();
@@ -184,17 +199,15 @@ void RowSettler::columns(const Pass& pass, int x0, int x1, State& state) {
             const __m128i zero = _mm_setzero_si128();
             const __m128i same = _mm_or_si128(_mm_cmpeq_epi8(_mm_cvtsi64_si128(static_cast<long long>(own ^ mines)), zero),
                                               _mm_cmpeq_epi8(_mm_cvtsi64_si128(static_cast<long long>(stray ^ mines)), zero));
-            const __m128i lane_no = _mm_set_epi16(7, 6, 5, 4, 3, 2, 1, 0);
             // (No pixel to copy: periods longer than the column's place in the row.)
-            const __m128i before_start = _mm_cmpgt_epi16(lane_no, _mm_set1_epi16(static_cast<short>(last_q)));
+            const __m128i before_start = _mm_load_si128(reinterpret_cast<const __m128i*>(lane_masks.all[std::min(std::max(last_q + 1, 0), static_cast<int>(LANES))]));
             const __m128i mis = _mm_andnot_si128(_mm_or_si128(_mm_unpacklo_epi8(same, same), before_start), _mm_set1_epi16(MISMATCH));
             const __m128i leave = _mm_cmpgt_epi16(held, jumps);
             const __m128i add = _mm_add_epi16(_mm_add_epi16(mis, _mm_loadu_si128(reinterpret_cast<const __m128i*>(farther_at))),
                                               _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(by_above)),
                                                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(by_below))));
             // Lanes past the column's periods hold none.
-            const __m128i past = _mm_and_si128(_mm_cmpgt_epi16(lane_no, _mm_set1_epi16(static_cast<short>(n - 1))),
-                                               _mm_set1_epi16(NEVER16));
+            const __m128i past = _mm_load_si128(reinterpret_cast<const __m128i*>(lane_masks.never[n]));
             const __m128i c = _mm_max_epi16(_mm_add_epi16(_mm_min_epi16(held, jumps), add), past);
             __m128i least = _mm_min_epi16(c, _mm_shuffle_epi32(c, 0x4E));
             least = _mm_min_epi16(least, _mm_shuffle_epi32(least, 0xB1));
@@ -419,7 +432,7 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
         farther_back.resize(pmax + 1 + LANES, 0);
     }
     int16_t* __restrict costs = cost.data();
-    Pass pass{above, below, apart, pmax, w, cross};
+    Pass pass{above, below, apart, pmax, w};
     State state;
     int& plo = state.plo;
     int& phi = state.phi;
@@ -443,7 +456,8 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
     }
     for (int x0 = kept + 1; x0 < w;) {
         const int x1 = std::min(w, (x0 / REVEAL_SETTLE_MARK + 1) * REVEAL_SETTLE_MARK);
-        columns(pass, x0, x1, state);
+        if (cross) columns<true>(pass, x0, x1, state);
+        else columns<false>(pass, x0, x1, state);
         if (marks && x1 % REVEAL_SETTLE_MARK == 0) {
             mark_at->push_back(static_cast<uint32_t>(marks->size()));
             marks->insert(marks->end(), {static_cast<uint32_t>(plo), static_cast<uint32_t>(phi), static_cast<uint32_t>(best_p)});
@@ -469,7 +483,8 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
             }
             if (at < 0) at = b[x];
             r[x] = static_cast<uint16_t>(at);
-            if (!keeps[o * static_cast<size_t>(x) + static_cast<size_t>(at - l[x])]) at = x > 0 ? b[x - 1] : -1;
+            // (A branch: the path mostly keeps its period, and the next column need not wait on the byte.)
+            if (__builtin_expect(!keeps[o * static_cast<size_t>(x) + static_cast<size_t>(at - l[x])], 0)) at = x > 0 ? b[x - 1] : -1;
         }
     }
     if (kept >= 0) {
@@ -483,7 +498,7 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
     {
         const uint16_t* __restrict r = raw.data();
         uint16_t* __restrict out = result.data();
-        for (int x = 0; x < w; ++x) out[x] = here[x] ? r[x] : 0;
+        for (int x = 0; x < w; ++x) out[x] = static_cast<uint16_t>(r[x] & -static_cast<int>(here[x] != 0));
     }
     // A run of a column or two nearer than both its sides is a chance match of the pattern
     // (as where a surface steps back and the strip shows pixels it had dropped).
