@@ -78,7 +78,8 @@ size_t write_bytes(DosFile* f, const char* bytes, size_t n) {
 
 }  // namespace
 
-DosFile* dos_open_stream(const std::string& host_path, char base, bool update, bool text, int drive) {
+DosFile* dos_open_stream(const std::string& host_path, char base, bool update, bool text, int drive,
+                         const struct stat* known) {
     int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;  // the stream is handed to nothing the title starts
     if (base == 'r') flags |= update ? O_RDWR : O_RDONLY;
     else flags |= (update ? O_RDWR : O_WRONLY) | O_CREAT | (base == 'w' ? O_TRUNC : O_APPEND);
@@ -86,9 +87,9 @@ DosFile* dos_open_stream(const std::string& host_path, char base, bool update, b
     // folder stays a folder. Opening without waiting and looking at what was opened leaves no
     // gap between the check and the use. (O_TRUNC empties nothing but a regular file.)
     struct stat before;
-    const bool existed = stat(host_path.c_str(), &before) == 0;
+    const bool existed = known ? (before = *known, true) : stat(host_path.c_str(), &before) == 0;
     // A read-only file is not opened for writing, even by root, who may write anything.
-    if ((base != 'r' || update) && existed && !S_ISDIR(before.st_mode) && !dos_user_can_write(host_path))
+    if ((base != 'r' || update) && existed && !S_ISDIR(before.st_mode) && !dos_user_can_write(host_path, &before))
         return nullptr;
     long long old_size = base == 'w' && existed && S_ISREG(before.st_mode) ? static_cast<long long>(before.st_size) : 0;
     int fd = open(host_path.c_str(), flags, 0666);
@@ -121,7 +122,7 @@ DosFile* dos_open(const char* path, const char* mode) {
     if (!dos_resolve(path, m.base == 'r' ? DOS_RESOLVE_EXISTING : DOS_RESOLVE_MAY_CREATE, &r)) return nullptr;
     if (r.is_directory || r.components.empty()) return nullptr;
     if ((m.base != 'r' || m.update) && dos_is_read_only(r.drive)) return nullptr;
-    return dos_open_stream(r.host, m.base, m.update, m.text, r.drive);
+    return dos_open_stream(r.host, m.base, m.update, m.text, r.drive, r.exists ? &r.st : nullptr);
 }
 
 DosFile* dos_open_host(const char* host_path, const char* mode) {

@@ -88,7 +88,11 @@ bool starts_with(const std::vector<std::string>& whole, const std::vector<std::s
 // all), which holds for root too, who passes every access() check.
 bool dos_user_can_write(const std::string& host) {
     struct stat st;
-    if (stat(host.c_str(), &st) == 0 && !S_ISDIR(st.st_mode) && (st.st_mode & 0222) == 0) return false;
+    return dos_user_can_write(host, stat(host.c_str(), &st) == 0 ? &st : nullptr);
+}
+
+bool dos_user_can_write(const std::string& host, const struct stat* st) {
+    if (st && !S_ISDIR(st->st_mode) && (st->st_mode & 0222) == 0) return false;
     return access(host.c_str(), W_OK) == 0;
 }
 
@@ -167,6 +171,7 @@ int dos_resolve(const char* dos_path, DosResolveMode mode, DosResolved* out) {
         if (!last && !r.is_directory) return 0;
         r.host = next;
         r.components.push_back(actual);
+        r.st = st;
     }
     *out = r;
     return 1;

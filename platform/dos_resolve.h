@@ -1,5 +1,7 @@
 // Inside the DOS layer: how a DOS path becomes a host path within its drive's folder.
 #pragma once
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@ struct DosResolved {
     std::string host;                     // the host path of the whole thing
     bool exists = false;                  // false only for a missing last component
     bool is_directory = false;
+    struct stat st {};  // of what the path names, links followed, when it exists
 };
 
 enum DosResolveMode { DOS_RESOLVE_EXISTING, DOS_RESOLVE_MAY_CREATE };
