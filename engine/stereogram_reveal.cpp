@@ -864,7 +864,7 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
         const int far = farther(left, right), between = (left + right) / 2;
         int flat = 0;
         for (int k = x; k < end; ++k) {
-            if (std::abs((cross ? work.strong_lo[k] : work.strong_hi[k]) - far) > 1 || k < far) return false;
+            if (std::abs((cross ? work.strong_lo[k] : work.strong_hi[k]) - far) > 1 || k < std::max(far, between)) return false;
             for (int r = 0; r < count; ++r)
                 if (!same[rows[r][k] * 256 + rows[r][k - far]]) return false;
             flat += same[rows[0][k] * 256 + rows[0][k - between]];
