@@ -554,9 +554,9 @@ void take_thin_lines(const uint64_t* row, int min_period, const Thresholds& t, R
 // by one (a pixel only one eye sees, where the makers that link pixels symmetrically leave one).
 // With `bridge`, a path may also come from up to `bridge` columns further back (one period
 // more or less or the same), for surfaces whose copies the band's rows share only now and then.
-// For each column, the longest such path
-// through it over the band's rows (colour classes, `count` rows), and its period there; ties
-// to the farther period.
+// For each column `wanted` (a bit a column), the longest such
+// path through it over the band's rows (colour classes, `count` rows), and its period there;
+// ties to the farther period.
 // Periods are stored longest first (lane j: period min_period + n - 1 - j), so that the pixels a
 // column is compared with at lanes j, j + 1, .. lie in order along the row; a zero margin of
 // 16 lanes each side of a column's periods.
@@ -565,7 +565,8 @@ void take_thin_lines(const uint64_t* row, int min_period, const Thresholds& t, R
 // most of them lane by lane (pairs of columns kept joined, so a bridge of 5 costs three
 // loads), then spread to the lanes beside in registers, so no load waits on the stores of the
 // column just made.
-void slanted_runs(const uint8_t* const* rows, int count, int min_period, int from, int to, int bridge, RowWork& work) {
+void slanted_runs(const uint8_t* const* rows, int count, int min_period, int from, int to, int bridge, const uint64_t* wanted,
+                  RowWork& work) {
     const int n = work.periods, max_period = min_period + n - 1;
     const int lanes = (n + 15) / 16 * 16, stride = lanes + 32;
     if (work.slant_ending.size() != static_cast<size_t>(work.width) * stride)
@@ -656,6 +657,7 @@ void slanted_runs(const uint8_t* const* rows, int count, int min_period, int fro
         const uint8_t* after = ring(0, x + 1);
         const uint8_t* two_after = ring(0, x + 2);  // to one period longer, over a column
         const int k = gather(x, 1, 2, after);
+        const bool asked = wanted[x >> 6] >> (x & 63) & 1;
         __m128i earlier = zero, at = most_of(k, 0), best = zero;
         for (int j = 0; j < lanes; j += 16) {
             const __m128i later = most_of(k, j + 16), mine = load(here + j);
@@ -664,11 +666,14 @@ void slanted_runs(const uint8_t* const* rows, int count, int min_period, int fro
             const __m128i onward = _mm_and_si128(_mm_adds_epu8(longest, one), copied);
             store(back + j, onward);
             if (bridge) store(joined + j, _mm_max_epu8(onward, load(after + j)));
-            const __m128i total = _mm_subs_epu8(_mm_adds_epu8(mine, onward), one);
-            store(through + j, total);
-            best = _mm_max_epu8(best, total);
+            if (asked) {
+                const __m128i total = _mm_subs_epu8(_mm_adds_epu8(mine, onward), one);
+                store(through + j, total);
+                best = _mm_max_epu8(best, total);
+            }
             earlier = at, at = later;
         }
+        if (!asked) continue;
         best = _mm_max_epu8(best, _mm_srli_si128(best, 8));
         best = _mm_max_epu8(best, _mm_srli_si128(best, 4));
         best = _mm_max_epu8(best, _mm_srli_si128(best, 2));
@@ -694,7 +699,8 @@ void slanted_runs(const uint8_t* const* rows, int count, int min_period, int fro
     }
 }
 #else
-void slanted_runs(const uint8_t* const* rows, int count, int min_period, int from, int to, int bridge, RowWork& work) {
+void slanted_runs(const uint8_t* const* rows, int count, int min_period, int from, int to, int bridge, const uint64_t*,
+                  RowWork& work) {
     const int w = work.width, n = work.periods, max_period = min_period + n - 1;
     const int stride = (n + 15) / 16 * 16 + 32;
     // Every lane a column has is written before it is read; the margins stay as made, zero.
@@ -821,12 +827,12 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
         each_slant_gap([&](int x, int end, int, int) {
             const int a = std::max(0, x - margin), b = std::min(w, end + margin);
             if (a > window_to) {
-                if (window_to > window_from) slanted_runs(slant_rows, slant_count, min_period, window_from, window_to, bridge, work);
+                if (window_to > window_from) slanted_runs(slant_rows, slant_count, min_period, window_from, window_to, bridge, unchosen, work);
                 window_from = a;
             }
             window_to = b;
         });
-        if (window_to > window_from) slanted_runs(slant_rows, slant_count, min_period, window_from, window_to, bridge, work);
+        if (window_to > window_from) slanted_runs(slant_rows, slant_count, min_period, window_from, window_to, bridge, unchosen, work);
         // ... then the gaps filled from them.
         each_slant_gap([&](int x, int end, int lo, int hi) {
             for (int k = x; k < end; ++k)
