@@ -188,7 +188,7 @@ struct RowWork {
     std::vector<uint8_t> came_from;  // per column and state: the state one column back
     // Slanted runs (slanted_runs): per column and period the longest ending there, and per
     // column the longest through it and its period there.
-    std::vector<uint8_t> slant_ending, slant_back[3 + SLANT_BRIDGE], slant_rings;
+    std::vector<uint8_t> slant_ending, slant_back[3 + SLANT_BRIDGE], slant_rings, slant_padded;
     std::vector<uint16_t> slant_length, slant_period;
     std::vector<BandRun> row_runs;   // a single row's
     std::vector<uint16_t> band_winners[6], line_lo;  // take_thin_lines': what the bands made
@@ -614,40 +614,43 @@ void slanted_runs(const uint8_t* const* rows, int count, int min_period, int fro
         for (int i = 1; i < k; ++i) m = _mm_max_epu8(m, load(sources[i] + j));
         return m;
     };
+    // Columns less than max_period from the row's start read their rows from copies with that
+    // many bytes before them, whose lanes for periods longer than the column are not copies.
+    const uint8_t* source[2 * PATH_ROWS + 1];
+    std::copy(rows, rows + count, source);
+    if (from < max_period) {
+        const size_t row_bytes = static_cast<size_t>(max_period) + work.width + 16;
+        if (work.slant_padded.size() < count * row_bytes) work.slant_padded.assign(count * row_bytes, 0);
+        for (int r = 0; r < count; ++r) {
+            uint8_t* copy = work.slant_padded.data() + r * row_bytes + max_period;
+            std::copy(rows[r], rows[r] + work.width, copy);
+            source[r] = copy;
+        }
+    }
+    const __m128i lane_index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
     for (int x = from; x < to; ++x) {
         uint8_t* here = ending + static_cast<size_t>(x) * stride;
         const uint8_t* before = x > from ? here - stride : none;
         const uint8_t* two_before = x > from + 1 ? here - 2 * stride : none;  // from one period shorter, over a column
         uint8_t* joined = ring(1, x);
         const int k = gather(x, -1, 1, before);
-        if (x >= max_period) {
-            __m128i key[2 * PATH_ROWS + 1];
-            for (int r = 0; r < count; ++r) key[r] = _mm_set1_epi8(static_cast<char>(rows[r][x]));
-            __m128i earlier = zero, at = most_of(k, 0);
-            for (int j = 0; j < lanes; j += 16) {
-                const __m128i later = most_of(k, j + 16);
-                __m128i copied = j + 16 < lanes ? _mm_set1_epi8(-1) : last_lanes;
-                for (int r = 0; r < count; ++r)
-                    copied = _mm_and_si128(copied, _mm_cmpeq_epi8(loadu(rows[r] + x - max_period + j), key[r]));
-                const __m128i longest = _mm_max_epu8(spread(earlier, at, later), loadu(two_before + j + 1));
-                const __m128i made = _mm_and_si128(_mm_adds_epu8(longest, one), copied);
-                store(here + j, made);
-                if (bridge) store(joined + j, _mm_max_epu8(made, load(before + j)));
-                earlier = at, at = later;
-            }
-            continue;
+        const int first_lane = std::max(0, max_period - x);  // lanes before it: periods longer than x
+        __m128i key[2 * PATH_ROWS + 1];
+        for (int r = 0; r < count; ++r) key[r] = _mm_set1_epi8(static_cast<char>(rows[r][x]));
+        __m128i earlier = zero, at = most_of(k, 0);
+        for (int j = 0; j < lanes; j += 16) {
+            const __m128i later = most_of(k, j + 16);
+            __m128i copied = j + 16 < lanes ? _mm_set1_epi8(-1) : last_lanes;
+            if (j + 16 <= first_lane) copied = zero;
+            else if (j < first_lane) copied = _mm_and_si128(copied, _mm_cmpgt_epi8(lane_index, _mm_set1_epi8(static_cast<char>(first_lane - j - 1))));
+            for (int r = 0; r < count; ++r)
+                copied = _mm_and_si128(copied, _mm_cmpeq_epi8(loadu(source[r] + x - max_period + j), key[r]));
+            const __m128i longest = _mm_max_epu8(spread(earlier, at, later), loadu(two_before + j + 1));
+            const __m128i made = _mm_and_si128(_mm_adds_epu8(longest, one), copied);
+            store(here + j, made);
+            if (bridge) store(joined + j, _mm_max_epu8(made, load(before + j)));
+            earlier = at, at = later;
         }
-        for (int j = 0; j < n; ++j) {
-            const int p = max_period - j;
-            bool copied = x >= p;
-            for (int r = 0; r < count && copied; ++r) copied = rows[r][x] == rows[r][x - p];
-            int longest = two_before[j + 1];
-            for (int i = 0; i < k; ++i)
-                longest = std::max({longest, int(sources[i][j - 1]), int(sources[i][j]), int(sources[i][j + 1])});
-            here[j] = copied ? static_cast<uint8_t>(std::min(255, longest + 1)) : 0;
-        }
-        if (bridge)
-            for (int j = 0; j < lanes; j += 16) store(joined + j, _mm_max_epu8(load(here + j), load(before + j)));
     }
     alignas(16) uint8_t through[REVEAL_MAX_CANDIDATES + 16];
     for (int x = to - 1; x >= from; --x) {
