@@ -761,9 +761,14 @@ void slanted_runs(const uint8_t* const* rows, int count, int min_period, int fro
 // placed by the copies in all of them.
 // slant_rows: in dot pictures, the colour classes of the band's rows slanted runs are looked for
 // over (slant_count of them), or none.
-void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, int min_period, int max_period,
-                    const Thresholds& t, const uint8_t* const* slant_rows, int slant_count, RowWork& work) {
-    const int w = work.width;
+void choose_periods(const uint8_t* const* rows, const uint64_t* const* row_matches, int count, const uint8_t* same,
+                    int min_period, int max_period, const Thresholds& t, const uint8_t* const* slant_rows, int slant_count,
+                    RowWork& work) {
+    const int w = work.width, words = work.words;
+    // Whether column k of row r copies the pixel p before it (min_period <= p <= max_period), from the row's matches.
+    auto copies = [&](int r, int k, int p) {
+        return static_cast<int>(row_matches[r][static_cast<size_t>(p - min_period) * words + (k >> 6)] >> (k & 63) & 1);
+    };
     uint16_t* chosen = work.chosen.data();
     const bool cross = work.cross;
     auto farther = [cross](int a, int b) { return static_cast<uint16_t>(cross ? (a && b ? std::min(a, b) : std::max(a, b)) : std::max(a, b)); };
@@ -899,7 +904,7 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
             if (count > 1)
                 for (int q : {beside, beside + 1, beside - 1}) {
                     bool copied = k >= q && q >= lo && q <= hi && q >= min_period && q <= max_period;
-                    for (int r = 0; r < count && copied; ++r) copied = same[rows[r][k] * 256 + rows[r][k - q]];
+                    for (int r = 0; r < count && copied; ++r) copied = copies(r, k, q);
                     if (copied) return q;
                 }
             return 0;
@@ -929,7 +934,7 @@ void choose_periods(const uint8_t* const* rows, int count, const uint8_t* same, 
     auto matches = [&](int k, int p) {
         int n = 0;
         if (k >= p)
-            for (int r = 0; r < count; ++r) n += same[rows[r][k] * 256 + rows[r][k - p]];
+            for (int r = 0; r < count; ++r) n += copies(r, k, p);
         return n;
     };
     for (int x = 1; x < w; ++x) {
@@ -1507,6 +1512,10 @@ void search_rows(const RevealPlan& plan, const uint8_t* pixels, int from, int to
         if (t.dots)
             for (int r = std::max(0, y - t.reach); r <= std::min(height - 1, y + t.reach); ++r)
                 if (r != y) edge_rows[edge_count++] = pixels + static_cast<size_t>(r) * width;
+        // Their matches, as the bands found them (the rows of the bands about this one, still held).
+        const uint64_t* edge_matches[2 * MAX_REACH + 1];
+        for (int r = 0; r < edge_count; ++r)
+            edge_matches[r] = work.matches_of(pixels, plan, static_cast<int>((edge_rows[r] - pixels) / width));
         const bool exact = plan.options.colour_tolerance == 0 && plan.classes_exact;
         const uint8_t* rows[2 * PATH_ROWS + 1];
         int count = 0;
@@ -1529,7 +1538,7 @@ void search_rows(const RevealPlan& plan, const uint8_t* pixels, int from, int to
             slant_first = std::max(0, centre - k);
             slant_count = std::min(count - 1, centre + k) - slant_first + 1;
         }
-        choose_periods(edge_rows, edge_count, plan.same, options.min_period, options.max_period, t, rows + slant_first,
+        choose_periods(edge_rows, edge_matches, edge_count, plan.same, options.min_period, options.max_period, t, rows + slant_first,
                        slant_count, work);
         if (exact) {
 #if defined(__SSE2__)
