@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "installer/media_sums.h"
 
@@ -19,6 +20,37 @@ TEST(MediaSums, Crc32IsTheZipOne) {
     for (size_t cut = 0; cut <= text.size(); ++cut)
         EXPECT_EQ(media_crc32(media_crc32(0, bytes_of(text), cut), bytes_of(text) + cut, text.size() - cut), 0x414FA339u)
             << cut;
+}
+
+// The CRC a bit at a time, as the polynomial defines it.
+uint32_t crc_by_bits(const uint8_t* bytes, size_t count) {
+    uint32_t c = 0xFFFFFFFFu;
+    for (size_t i = 0; i < count; ++i) {
+        c ^= bytes[i];
+        for (int k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    }
+    return ~c;
+}
+
+TEST(MediaSums, Crc32OfLongRunsAtAnyLengthAndPlace) {
+    std::vector<uint8_t> data(70000 + 64);
+    uint32_t seed = 12345;
+    for (uint8_t& b : data) b = uint8_t((seed = seed * 1103515245u + 12345u) >> 23);
+    std::vector<size_t> lengths;
+    for (size_t n = 0; n <= 300; ++n) lengths.push_back(n);
+    for (size_t n : {1023u, 8191u, 8192u, 8193u, 65536u + 15u, 70000u}) lengths.push_back(n);
+    for (size_t at = 0; at < 4; ++at)
+        for (size_t n : lengths) {
+            const uint8_t* p = data.data() + at;
+            const uint32_t want = crc_by_bits(p, n);
+            ASSERT_EQ(media_crc32(0, p, n), want) << n << " from " << at;
+            ASSERT_EQ(media_crc32(media_crc32(0, p, n / 3), p + n / 3, n - n / 3), want) << n << " cut at a third";
+        }
+    // Runs of one byte, zeros included: a fault in the folding would show as for any data.
+    for (uint8_t v : {uint8_t(0), uint8_t(0xFF)}) {
+        std::vector<uint8_t> same(4096, v);
+        EXPECT_EQ(media_crc32(0, same.data(), same.size()), crc_by_bits(same.data(), same.size())) << int(v);
+    }
 }
 
 TEST(MediaSums, FindsTheLineOfAFileAndPassesOverOthers) {
