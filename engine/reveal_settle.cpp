@@ -40,11 +40,24 @@ enum {
     SPIKE = 2
 };
 
-// What a row's columns read besides the settler's own tables.
+// What a row's columns read besides the settler's own state.
 struct Pass {
-    const uint16_t* above;
+    const uint16_t* above;  // none at the picture's top (bottom for below)
     const uint16_t* below;
     int apart, pmax, w;
+    const int16_t* vertical;  // the settler's tables
+    const int16_t* none;
+    const int16_t* farther_by;
+    const int16_t* farther_rev;
+    // By period: what standing apart from the row above (below) costs at column x.
+    const int16_t* by_above(int x) const {
+        const int p = above ? above[x] : 0;
+        return p ? vertical + apart - p : none;
+    }
+    const int16_t* by_below(int x) const {
+        const int p = below ? below[x] : 0;
+        return p ? vertical + apart - p : none;
+    }
 };
 // The path costs after the column before, less their least (so they fit 16 bits: a kept
 // period's cost is at most a change and one column's costs above the least).
@@ -63,7 +76,8 @@ struct RowSettler {
     std::vector<uint16_t> column_lo, column_hi, window_lo, window_hi, result;
     // The tables as 16-bit costs, each with LANES entries to spare past its end.
     std::vector<int16_t> vertical_cost, no_cost, farther_cost, farther_back;
-    const RevealPlan* tables_for = nullptr;  // the plan no_cost and the farther tables were made for
+    const RevealPlan* tables_for = nullptr;  // the plan no_cost, the farther tables and identity_classes were made for
+    bool identity_classes = false;  // each palette entry its own class
     std::vector<int16_t> cost;  // per period, the cheapest path to the column before, less its least
     std::vector<int> wide;      // a column of more than LANES periods: its costs before the least is taken
     // Per column (`stride` bytes each), a byte per period from the column's lowest: whether the
@@ -89,6 +103,12 @@ struct RowSettler {
     // (One for each way of viewing, so that the loop has no choice on it.)
     template <bool cross>
     __attribute__((noinline)) void columns(const Pass& pass, int x0, int x1, State& state);
+    // One column the plain way (more than LANES periods, or stray copies of more than one other
+    // class): its cheapest period; the costs from plo .. phi to its own.
+    template <bool cross>
+    __attribute__((noinline)) int column_slow(const Pass& pass, int x, bool running, int plo, int phi);
+    // The cost of period p at column x for the pixel it copies (whose class is mine).
+    int mismatch_at(int x, int p, uint8_t mine, int w) const;
     // Whether the row changed; with memory, from the mark before `start` (columns before it
     // unchanged since the row was last settled), else from the row's start. -1: the path found
     // from the mark does not meet the last one there, and the row is to be settled from its start.
@@ -110,92 +130,112 @@ struct LaneMasks {
 constexpr LaneMasks lane_masks;
 #endif
 
+// The periods plo .. phi of the costs no longer held.
+__attribute__((noinline, cold)) void clear_costs(int16_t* costs, int plo, int phi) {
+    for (int p = plo; p <= phi; ++p) costs[p] = NEVER16;
+}
+
+int RowSettler::mismatch_at(int x, int p, uint8_t mine, int w) const {
+    const uint8_t* cls = own_classes.data() + before;
+    if (x < p) return 0;
+    // Without a branch on the pixels, which no predictor can guess in a picture of dots.
+    const unsigned differs = cls[x - p] != mine;
+    const int at = x - p + 1;
+    int add = static_cast<int>(differs) * MISMATCH;
+    if (differs & step_near[static_cast<size_t>(at)]) {
+        // The column copying from the one just before a step nearer (to period `now`)
+        // shows the pixel a new repeat before that one instead. The step may lie a few
+        // columns from where the row has it so far.
+        bool stray = false;
+        for (int k = std::max(1, at - STRAY_REACH); k <= std::min(w - 1, at + STRAY_REACH) && !stray; ++k) {
+            const int now = nearer_to[static_cast<size_t>(k)];
+            stray = now && x - p - now >= 0 && mine == cls[x - p - now];
+        }
+        if (stray) add = 0;
+    }
+    return add;
+}
+
+template <bool cross>
+int RowSettler::column_slow(const Pass& pass, int x, bool running, int plo, int phi) {
+    const int l = lo[static_cast<size_t>(x)], u = hi[static_cast<size_t>(x)], n = u - l + 1;
+    const int16_t* by_above = pass.by_above(x) + l;
+    const int16_t* by_below = pass.by_below(x) + l;
+    const int16_t* farther_at = cross ? pass.farther_by : pass.farther_rev + pass.pmax - u + l;
+    const int jump = running ? CHANGE : 0;
+    const int tie = cross ? 0 : 1;  // c <= least for wall-eyed pictures, c < least for cross-eyed
+    const uint8_t mine = own_classes[static_cast<size_t>(before + x)];
+    int16_t* costs = cost.data();
+    uint8_t* keep = stays.data() + static_cast<size_t>(x) * static_cast<size_t>(stride);
+    int least = NEVER16, least_p = -1;
+    for (int k = 0; k < n; ++k) {
+        const int p = l + k;
+        // With no column before (none held, so never staying), from none at no cost.
+        const int held = costs[p];
+        const bool stay = held <= jump;
+        int c = stay ? held : jump;
+        c += mismatch_at(x, p, mine, pass.w) + by_above[k] + by_below[k] + farther_at[k];
+        wide[static_cast<size_t>(k)] = c;
+        keep[k] = stay;
+        // Ties to the farther period.
+        const bool le = c < least + tie;
+        least = le ? c : least;
+        least_p = le ? p : least_p;
+    }
+    clear_costs(costs, plo, phi);
+    for (int k = 0; k < n; ++k) costs[l + k] = static_cast<int16_t>(wide[static_cast<size_t>(k)] - least);
+    return least_p;
+}
+
 template <bool cross>
 void RowSettler::columns(const Pass& pass, int x0, int x1, State& state) {
-    const uint16_t* above = pass.above;
-    const uint16_t* below = pass.below;
-    const int apart = pass.apart, pmax = pass.pmax, w = pass.w;
-    const int16_t* __restrict vertical = vertical_cost.data();
-    const int16_t* __restrict none = no_cost.data();
-    const int16_t* __restrict farther_by = farther_cost.data();
-    const int16_t* __restrict farther_rev = farther_back.data();
-    const int tie = cross ? 0 : 1;  // c <= least for wall-eyed pictures, c < least for cross-eyed
     int16_t* __restrict costs = cost.data();
-    int* __restrict held_wide = wide.data();
-    const uint8_t* __restrict cls = own_classes.data() + before;
-    const uint8_t* __restrict near_step = step_near.data();
-    const int* __restrict nearer = nearer_to.data();
     const int* __restrict l_at = lo.data();
     const int* __restrict u_at = hi.data();
     int* __restrict best_of = best_at.data();
-    uint8_t* __restrict st = stays.data();
-    const size_t stride_ = static_cast<size_t>(stride);
+    int plo = state.plo, phi = state.phi, best_p = state.best_p;
+    bool running = best_p >= 0;
 #if defined(__SSE2__)
+    const int pmax = pass.pmax;
+    const int16_t* __restrict farther_by = pass.farther_by;
+    const int16_t* __restrict farther_rev = pass.farther_rev;
+    const uint8_t* __restrict cls = own_classes.data() + before;
     const uint8_t* __restrict cls_stray = stray_classes.data() + before;
     const bool check_several = any_several;
     const int* __restrict several = several_to.data();
-#endif
-    int plo = state.plo, phi = state.phi, best_p = state.best_p;
-    bool running = best_p >= 0;
-    // The mismatch cost of each period of a column that reads a pixel a step nearer may send.
-    auto mismatch_at = [&](int x, int p, uint8_t mine) {
-        if (x < p) return 0;
-        // Without a branch on the pixels, which no predictor can guess in a picture of dots.
-        const unsigned differs = cls[x - p] != mine;
-        const int at = x - p + 1;
-        int add = static_cast<int>(differs) * MISMATCH;
-        if (differs & near_step[at]) {
-            // The column copying from the one just before a step nearer (to period `now`)
-            // shows the pixel a new repeat before that one instead. The step may lie a few
-            // columns from where the row has it so far.
-            bool stray = false;
-            for (int k = std::max(1, at - STRAY_REACH); k <= std::min(w - 1, at + STRAY_REACH) && !stray; ++k) {
-                const int now = nearer[k];
-                stray = now && x - p - now >= 0 && mine == cls[x - p - now];
-            }
-            if (stray) add = 0;
-        }
-        return add;
-    };
-    auto clear = [&]() {
-        for (int p = plo; p <= phi; ++p) costs[p] = NEVER16;
-    };
-#if defined(__SSE2__)
+    uint8_t* __restrict st = stays.data();
+    const size_t stride_ = static_cast<size_t>(stride);
     __m128i kept_costs = _mm_setzero_si128();
     int held_from = -1;  // the lowest period kept_costs holds the costs from; -1: none
 #endif
     for (int x = x0; x < x1; ++x) {
         const int l = l_at[x], u = u_at[x];
         if (u < l) {
-            clear();
+            clear_costs(costs, plo, phi);
             plo = 0, phi = -1, best_p = -1, running = false;
             continue;
         }
-        const int n = u - l + 1;
-        const int above_p = above ? above[x] : 0, below_p = below ? below[x] : 0;
-        // Each by period from l.
-        const int16_t* by_above = (above_p ? vertical + apart - above_p : none) + l;
-        const int16_t* by_below = (below_p ? vertical + apart - below_p : none) + l;
-        const int16_t* farther_at = cross ? farther_by : farther_rev + pmax - u + l;
-        // (From whether the column before had periods, not from its best, which comes late.)
-        const int jump = running ? CHANGE : 0;
-        const unsigned mine = cls[x];
-        uint8_t* __restrict keep = st + static_cast<size_t>(x) * stride_;
         int least_p;
 #if defined(__SSE2__)
+        const int n = u - l + 1;
         // Most columns copy from pixels whose stray copies may show at most one other class:
         // there each period's mismatch is two class compares.
         const int last_q = x - l, first_q = std::max(0, x - u);  // the columns copied from
         if (n <= LANES && (!check_several || last_q < 0 || several[last_q + 1] == several[first_q])) {
+            // Each by period from l.
+            const int16_t* by_above = pass.by_above(x) + l;
+            const int16_t* by_below = pass.by_below(x) + l;
+            const int16_t* farther_at = cross ? farther_by : farther_rev + pmax - u + l;
             // The costs stay in a register while the column's periods start where the last ones did.
             const __m128i held = l == held_from ? kept_costs : _mm_loadu_si128(reinterpret_cast<const __m128i*>(costs + l));
+            // (From whether the column before had periods, not from its best, which comes late.)
             const __m128i jumps = running ? _mm_set1_epi16(CHANGE) : _mm_setzero_si128();
             // Lane k copies from column x - l - k: byte k once the bytes are turned round. Zero bytes where equal.
             uint64_t own, stray;
             std::memcpy(&own, cls + (x - l - (LANES - 1)), 8);
             std::memcpy(&stray, cls_stray + (x - l - (LANES - 1)), 8);
             own = __builtin_bswap64(own), stray = __builtin_bswap64(stray);
-            const uint64_t mines = mine * 0x0101010101010101ull;
+            const uint64_t mines = cls[x] * 0x0101010101010101ull;
             const __m128i zero = _mm_setzero_si128();
             const __m128i same = _mm_or_si128(_mm_cmpeq_epi8(_mm_cvtsi64_si128(static_cast<long long>(own ^ mines)), zero),
                                               _mm_cmpeq_epi8(_mm_cvtsi64_si128(static_cast<long long>(stray ^ mines)), zero));
@@ -216,37 +256,19 @@ void RowSettler::columns(const Pass& pass, int x0, int x1, State& state) {
             // Ties to the farther period: the longest, or the shortest when cross.
             least_p = l + static_cast<int>((cross ? static_cast<unsigned>(__builtin_ctz(at_least))
                                                   : 31u - static_cast<unsigned>(__builtin_clz(at_least))) >> 1);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(keep), _mm_xor_si128(_mm_packs_epi16(leave, leave), _mm_set1_epi8(-1)));
-            if (plo != l || phi > l + LANES - 1) clear();
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(st + static_cast<size_t>(x) * stride_),
+                             _mm_xor_si128(_mm_packs_epi16(leave, leave), _mm_set1_epi8(-1)));
+            if (plo != l || phi > l + LANES - 1) clear_costs(costs, plo, phi);
             kept_costs = _mm_sub_epi16(c, least);
             held_from = l;
             _mm_storeu_si128(reinterpret_cast<__m128i*>(costs + l), kept_costs);
-        } else
-#endif
-        {
-#if defined(__SSE2__)
+        } else {
             held_from = -1;
-#endif
-            int least = NEVER16;
-            least_p = -1;
-            for (int k = 0; k < n; ++k) {
-                const int p = l + k;
-                // With no column before (none held, so never staying), from none at no cost.
-                const int held = costs[p];
-                const bool stay = held <= jump;
-                int c = stay ? held : jump;
-                c += mismatch_at(x, p, static_cast<uint8_t>(mine)) +
-                     by_above[k] + by_below[k] + farther_at[k];
-                held_wide[k] = c;
-                keep[k] = stay;
-                // Ties to the farther period.
-                const bool le = c < least + tie;
-                least = le ? c : least;
-                least_p = le ? p : least_p;
-            }
-            clear();
-            for (int k = 0; k < n; ++k) costs[l + k] = static_cast<int16_t>(held_wide[k] - least);
+            least_p = column_slow<cross>(pass, x, running, plo, phi);
         }
+#else
+        least_p = column_slow<cross>(pass, x, running, plo, phi);
+#endif
         plo = l, phi = u, best_p = least_p, running = true;
         best_of[x] = least_p;
     }
@@ -271,8 +293,17 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
         uint8_t* __restrict c = own_classes.data();
         for (int x = 0; x < before; ++x) c[x] = 0;
         c += before;
-        const uint8_t* __restrict by_colour = plan.colour_class;
-        for (int x = 0; x < w; ++x) c[x] = by_colour[row[x]];
+        // (Pictures whose copies are exact mostly have a class for each entry: the row itself.)
+        if (tables_for != &plan) {
+            identity_classes = true;
+            for (int a = 0; a < 256; ++a) identity_classes = identity_classes && plan.colour_class[a] == a;
+        }
+        if (identity_classes) {
+            std::memcpy(c, row, static_cast<size_t>(w));
+        } else {
+            const uint8_t* __restrict by_colour = plan.colour_class;
+            for (int x = 0; x < w; ++x) c[x] = by_colour[row[x]];
+        }
     }
 
     // The periods each column may take: from one nearer than the nearest held nearby to one
@@ -432,7 +463,7 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
         farther_back.resize(pmax + 1 + LANES, 0);
     }
     int16_t* __restrict costs = cost.data();
-    Pass pass{above, below, apart, pmax, w};
+    Pass pass{above, below, apart, pmax, w, vertical_cost.data(), no_cost.data(), farther_cost.data(), farther_back.data()};
     State state;
     int& plo = state.plo;
     int& phi = state.phi;
@@ -460,8 +491,11 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
         else columns<false>(pass, x0, x1, state);
         if (marks && x1 % REVEAL_SETTLE_MARK == 0) {
             mark_at->push_back(static_cast<uint32_t>(marks->size()));
-            marks->insert(marks->end(), {static_cast<uint32_t>(plo), static_cast<uint32_t>(phi), static_cast<uint32_t>(best_p)});
-            for (int p = plo; p <= phi; ++p) marks->push_back(static_cast<uint16_t>(costs[p]));
+            const size_t at = marks->size();
+            marks->resize(at + 3 + static_cast<size_t>(std::max(0, phi - plo + 1)));
+            uint32_t* m = marks->data() + at;
+            m[0] = static_cast<uint32_t>(plo), m[1] = static_cast<uint32_t>(phi), m[2] = static_cast<uint32_t>(best_p);
+            for (int p = plo; p <= phi; ++p) m[3 + p - plo] = static_cast<uint16_t>(costs[p]);
         }
         x0 = x1;
     }

@@ -1635,10 +1635,16 @@ void reveal_keep_to_far_plane(const RevealPlan& plan, uint16_t* periods) {
     const RevealRange& r = plan.range;
     if (!r.shortest_shown) return;
     const long count = static_cast<long>(plan.width) * plan.height;
-    for (long i = 0; i < count; ++i) {
-        if (!periods[i]) continue;
-        if (r.cross) periods[i] = std::max<uint16_t>(periods[i], static_cast<uint16_t>(r.shortest_shown));
-        else periods[i] = std::min<uint16_t>(periods[i], static_cast<uint16_t>(r.longest_shown));
+    // (Without a branch on the pixels, so made as vector code; unknown pixels stay 0.)
+    if (r.cross) {
+        const uint16_t shortest = static_cast<uint16_t>(r.shortest_shown);
+        for (long i = 0; i < count; ++i) {
+            const uint16_t p = periods[i];
+            periods[i] = static_cast<uint16_t>(std::max(p, shortest) & -static_cast<int>(p != 0));
+        }
+    } else {
+        const uint16_t longest = static_cast<uint16_t>(r.longest_shown);
+        for (long i = 0; i < count; ++i) periods[i] = std::min(periods[i], longest);
     }
 }
 
