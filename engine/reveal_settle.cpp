@@ -85,15 +85,13 @@ struct RowSettler {
     // or starts a run where that column has none).
     std::vector<uint8_t> stays;
     std::vector<uint8_t> step_near;  // a step nearer within STRAY_REACH columns
-    // The row's classes, and the class a stray copy of each column (one a step nearer sends) may
-    // show besides its own (its own where none may), each after `before` bytes (read by the
-    // periods of columns nearer the row's start than they are); and how many columns before
-    // each may show more than one.
-    std::vector<uint8_t> own_classes, stray_classes;
+    // Per column, each after `before` bytes (read by the periods of columns nearer the row's
+    // start than they are): the row's classes, the class a stray copy of the column (one a step
+    // nearer sends) may show besides its own (its own where none may), and whether its stray
+    // copies may show more than one other class (any_several: in some column).
+    std::vector<uint8_t> own_classes, stray_classes, several;
     int before = 0;
     bool any_several = false;
-    std::vector<int> several_to;
-    std::vector<uint8_t> several_here;  // per column: whether its stray copies may show more than one other class
     int stride = 1;  // bytes of `stays` per column
     std::vector<uint8_t> step;
     std::vector<uint16_t> raw;  // the path before unknowns and slivers
@@ -174,7 +172,13 @@ int RowSettler::column_slow(const Pass& pass, int x, bool running, int plo, int 
         const int held = costs[p];
         const bool stay = held <= jump;
         int c = stay ? held : jump;
-        c += mismatch_at(x, p, mine, pass.w) + by_above[k] + by_below[k] + farther_at[k];
+        // (Where the stray copies show at most one other class: two compares.)
+        const int q = x - p;
+        const size_t at = static_cast<size_t>(before + q);
+        const int miss = q < 0 ? 0
+                         : several[at] ? mismatch_at(x, p, mine, pass.w)
+                                       : (own_classes[at] != mine && stray_classes[at] != mine) * MISMATCH;
+        c += miss + by_above[k] + by_below[k] + farther_at[k];
         wide[static_cast<size_t>(k)] = c;
         keep[k] = stay;
         // Ties to the farther period.
@@ -202,7 +206,7 @@ void RowSettler::columns(const Pass& pass, int x0, int x1, State& state) {
     const uint8_t* __restrict cls = own_classes.data() + before;
     const uint8_t* __restrict cls_stray = stray_classes.data() + before;
     const bool check_several = any_several;
-    const int* __restrict several = several_to.data();
+    const uint8_t* __restrict more = several.data() + before;
     uint8_t* __restrict st = stays.data();
     const size_t stride_ = static_cast<size_t>(stride);
     __m128i kept_costs = _mm_setzero_si128();
@@ -220,8 +224,13 @@ void RowSettler::columns(const Pass& pass, int x0, int x1, State& state) {
         const int n = u - l + 1;
         // Most columns copy from pixels whose stray copies may show at most one other class:
         // there each period's mismatch is two class compares.
-        const int last_q = x - l, first_q = std::max(0, x - u);  // the columns copied from
-        if (n <= LANES && (!check_several || last_q < 0 || several[last_q + 1] == several[first_q])) {
+        const int last_q = x - l;  // the column the shortest period copies from
+        uint64_t several_lanes = 0;
+        if (check_several) {
+            std::memcpy(&several_lanes, more + (last_q - (LANES - 1)), 8);
+            several_lanes = __builtin_bswap64(several_lanes) & (n >= LANES ? ~0ull : (1ull << (8 * n)) - 1);
+        }
+        if (n <= LANES && !several_lanes) {
             // Each by period from l.
             const int16_t* by_above = pass.by_above(x) + l;
             const int16_t* by_below = pass.by_below(x) + l;
@@ -390,7 +399,7 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
         }
     }
     stray_classes.assign(own_classes.begin(), own_classes.end());
-    several_here.assign(w + 1, 0);
+    several.assign(static_cast<size_t>(before) + w, 0);
     any_several = false;
     {
         // Each step nearer, at k, sends stray copies to the columns copying from q within
@@ -398,7 +407,7 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
         const uint8_t* __restrict c = own_classes.data() + before;
         const int* __restrict nearer = nearer_to.data();
         uint8_t* __restrict stray = stray_classes.data() + before;
-        uint8_t* __restrict more = several_here.data();
+        uint8_t* __restrict more = several.data() + before;
         const uint8_t* __restrict steps = step.data() + STRAY_REACH;
         bool several_seen = false;
         for (int k0 = 0; k0 < w; k0 += 8) {
@@ -418,13 +427,6 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
             }
         }
         any_several = several_seen;
-    }
-    several_to.resize(w + 1);
-    if (any_several) {
-        const uint8_t* __restrict more = several_here.data();
-        int* __restrict to = several_to.data();
-        to[0] = 0;
-        for (int q = 0; q < w; ++q) to[q + 1] = to[q] + more[q];
     }
     // Each column's periods in as many bytes as the widest column has.
     int widest = 1;
