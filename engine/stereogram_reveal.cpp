@@ -191,8 +191,8 @@ struct RowWork {
     std::vector<uint8_t> slant_ending, slant_back[3 + SLANT_BRIDGE], slant_rings, slant_padded;
     std::vector<uint16_t> slant_length, slant_period;
     std::vector<BandRun> row_runs;   // a single row's
-    std::vector<uint16_t> band_winners[6], line_lo;  // take_thin_lines': what the bands made
-    std::vector<uint16_t> rival_left, band_rival;  // the longest strong run at a period clearly apart from the best
+    std::vector<uint16_t> band_winners[7];  // take_thin_lines': what the bands made
+    std::vector<uint16_t> rival_left;  // the longest strong run at a period clearly apart from the best
     std::vector<BandRun> band_runs[2 * MAX_REACH + 2];  // the bands' runs by their top row, a ring
     int band_top[2 * MAX_REACH + 2];                    // the top row each holds, -1 for none
     int slot_row[4 * MAX_REACH + 1];  // the picture row each slot holds, -1 for none
@@ -519,33 +519,43 @@ void find_runs_and_pick(const uint64_t* const* band, int band_rows, int min_peri
 void take_thin_lines(const uint64_t* row, int min_period, const Thresholds& t, RowWork& work) {
     const int w = work.width;
     std::vector<uint16_t>* keep[] = {&work.score_left, &work.score_right, &work.best_left, &work.best_right,
-                                     &work.strong_lo, &work.strong_hi};
-    std::vector<uint16_t>* band = work.band_winners;  // the bands' winners, as they were
-    for (int i = 0; i < 6; ++i) band[i].assign(keep[i]->begin(), keep[i]->end());
-    work.band_rival.assign(work.rival_left.begin(), work.rival_left.end());
+                                     &work.strong_lo, &work.strong_hi, &work.rival_left};
+    // The bands' winners as they were, handed over whole; the winners start again for the row.
+    std::vector<uint16_t>* band = work.band_winners;
+    for (int i = 0; i < 7; ++i) band[i].swap(*keep[i]);
+    for (int i = 0; i < 7; ++i) keep[i]->resize(band[i].size());
     clear_winners(work);
     Thresholds one = t;
     one.strong = t.row_strong, one.weak = t.row_weak, one.bridge = t.row_bridge;
     find_runs_and_pick(&row, 1, min_period, one, work);
-    auto merge = [&](std::vector<uint16_t>& score, std::vector<uint16_t>& best, const std::vector<uint16_t>& band_score,
-                     const std::vector<uint16_t>& band_best, bool lo_hi) {
+    // (Without a branch on the runs, which no predictor guesses in a picture of dots.)
+    auto merge = [&](uint16_t* __restrict score, uint16_t* __restrict best, const uint16_t* __restrict band_score,
+                     const uint16_t* __restrict band_best, bool lo_hi) {
+        const uint16_t* __restrict lo = work.strong_lo.data();
+        const uint16_t* __restrict hi = work.strong_hi.data();
         for (int x = 0; x < w; ++x) {
             const bool line = band_score[x] < t.strong && score[x] >= one.strong;
-            if (line) {
-                score[x] = static_cast<uint16_t>(t.strong);
-                if (lo_hi && work.strong_hi[x] - work.strong_lo[x] > AMBIGUOUS_SPREAD) score[x] = 0, best[x] = 0;
-            } else {
-                score[x] = band_score[x], best[x] = band_best[x];
-            }
+            const bool spread = lo_hi && hi[x] - lo[x] > AMBIGUOUS_SPREAD;
+            const uint16_t line_score = spread ? 0 : static_cast<uint16_t>(t.strong), line_best = spread ? 0 : best[x];
+            score[x] = line ? line_score : band_score[x];
+            best[x] = line ? line_best : band_best[x];
         }
     };
-    std::vector<uint16_t>& lo = work.line_lo;
-    lo.assign(work.strong_lo.begin(), work.strong_lo.end());
-    merge(work.score_left, work.best_left, band[0], band[2], true);
-    merge(work.score_right, work.best_right, band[1], band[3], false);
-    for (int x = 0; x < w; ++x)
-        if (!(band[0][x] < t.strong && lo[x] != 65535)) work.strong_lo[x] = band[4][x], work.strong_hi[x] = band[5][x];
-    work.rival_left.assign(work.band_rival.begin(), work.band_rival.end());
+    merge(work.score_left.data(), work.best_left.data(), band[0].data(), band[2].data(), true);
+    merge(work.score_right.data(), work.best_right.data(), band[1].data(), band[3].data(), false);
+    {
+        uint16_t* __restrict lo = work.strong_lo.data();
+        uint16_t* __restrict hi = work.strong_hi.data();
+        const uint16_t* __restrict band_score = band[0].data();
+        const uint16_t* __restrict band_lo = band[4].data();
+        const uint16_t* __restrict band_hi = band[5].data();
+        for (int x = 0; x < w; ++x) {
+            const bool line = band_score[x] < t.strong && lo[x] != 65535;
+            lo[x] = line ? lo[x] : band_lo[x];
+            hi[x] = line ? hi[x] : band_hi[x];
+        }
+    }
+    work.rival_left.swap(band[6]);
 }
 
 // A surface that slopes across the row changes its period every few columns, too often for a
