@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -42,22 +43,15 @@ enum {
 
 // What a row's columns read besides the settler's own state.
 struct Pass {
-    const uint16_t* above;  // none at the picture's top (bottom for below)
-    const uint16_t* below;
-    int apart, pmax, w;
+    int pmax, w;
     const int16_t* vertical;  // the settler's tables
-    const int16_t* none;
     const int16_t* farther_by;
     const int16_t* farther_rev;
+    const int* above_at;  // per column: where in `vertical` by_above reads
+    const int* below_at;
     // By period: what standing apart from the row above (below) costs at column x.
-    const int16_t* by_above(int x) const {
-        const int p = above ? above[x] : 0;
-        return p ? vertical + apart - p : none;
-    }
-    const int16_t* by_below(int x) const {
-        const int p = below ? below[x] : 0;
-        return p ? vertical + apart - p : none;
-    }
+    const int16_t* by_above(int x) const { return vertical + above_at[x]; }
+    const int16_t* by_below(int x) const { return vertical + below_at[x]; }
 };
 // The path costs after the column before, less their least (so they fit 16 bits: a kept
 // period's cost is at most a change and one column's costs above the least).
@@ -75,8 +69,11 @@ struct RowSettler {
     std::vector<int> lo, hi, best_at, nearer_to;  // best_at: the cheapest period at each column
     std::vector<uint16_t> column_lo, column_hi, window_lo, window_hi, result;
     // The tables as 16-bit costs, each with LANES entries to spare past its end.
-    std::vector<int16_t> vertical_cost, no_cost, farther_cost, farther_back;
-    const RevealPlan* tables_for = nullptr;  // the plan no_cost, the farther tables and identity_classes were made for
+    // vertical_cost: by p - the period above or below, then (from its entry `level`) zeros by p
+    // for where that period is unknown.
+    std::vector<int16_t> vertical_cost, farther_cost, farther_back;
+    std::vector<int> above_at, below_at;  // per column: where by_above (by_below) starts in vertical_cost
+    const RevealPlan* tables_for = nullptr;  // the plan the farther tables and identity_classes were made for
     bool identity_classes = false;  // each palette entry its own class
     std::vector<int16_t> cost;  // per period, the cheapest path to the column before, less its least
     std::vector<int> wide;      // a column of more than LANES periods: its costs before the least is taken
@@ -200,9 +197,13 @@ void RowSettler::columns(const Pass& pass, int x0, int x1, State& state) {
     int plo = state.plo, phi = state.phi, best_p = state.best_p;
     bool running = best_p >= 0;
 #if defined(__SSE2__)
+    // (The pass's fields as locals, which the loop's stores cannot change.)
     const int pmax = pass.pmax;
     const int16_t* __restrict farther_by = pass.farther_by;
     const int16_t* __restrict farther_rev = pass.farther_rev;
+    const int16_t* __restrict vertical = pass.vertical;
+    const int* __restrict above_at_ = pass.above_at;
+    const int* __restrict below_at_ = pass.below_at;
     const uint8_t* __restrict cls = own_classes.data() + before;
     const uint8_t* __restrict cls_stray = stray_classes.data() + before;
     const bool check_several = any_several;
@@ -232,8 +233,8 @@ void RowSettler::columns(const Pass& pass, int x0, int x1, State& state) {
         }
         if (n <= LANES && !several_lanes) {
             // Each by period from l.
-            const int16_t* by_above = pass.by_above(x) + l;
-            const int16_t* by_below = pass.by_below(x) + l;
+            const int16_t* by_above = vertical + above_at_[x] + l;
+            const int16_t* by_below = vertical + below_at_[x] + l;
             const int16_t* farther_at = cross ? farther_by : farther_rev + pmax - u + l;
             // The costs stay in a register while the column's periods start where the last ones did.
             const __m128i held = l == held_from ? kept_costs : _mm_loadu_si128(reinterpret_cast<const __m128i*>(costs + l));
@@ -444,14 +445,24 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
     for (int x = 0; x < w; ++x) apart = std::max<int>(apart, column_hi[x]);
     ++apart;
     // (The tables depend on the plan and `apart` alone: made again only when those change.)
-    if (vertical_cost.size() != 2 * static_cast<size_t>(apart) + 1 + LANES) {
-        vertical_cost.assign(2 * static_cast<size_t>(apart) + 1 + LANES, 0);
+    const int level = 2 * apart + 1 + LANES;
+    if (vertical_cost.size() != static_cast<size_t>(level) + pmax + 1 + LANES) {
+        vertical_cost.assign(static_cast<size_t>(level) + pmax + 1 + LANES, 0);
         for (int d = -apart; d <= apart; ++d)
             vertical_cost[d + apart] = static_cast<int16_t>(VERTICAL * std::min<int>(VERTICAL_CAP, std::abs(d)));
     }
+    above_at.resize(static_cast<size_t>(w));
+    below_at.resize(static_cast<size_t>(w));
+    for (auto [side, at] : {std::make_pair(above, above_at.data()), std::make_pair(below, below_at.data())}) {
+        int* __restrict to = at;
+        if (!side) {
+            std::fill(to, to + w, level);
+            continue;
+        }
+        for (int x = 0; x < w; ++x) to[x] = side[x] ? apart - side[x] : level;
+    }
     if (tables_for != &plan) {
         tables_for = &plan;
-        no_cost.assign(pmax + 1 + LANES, 0);
         farther_cost.assign(pmax + 1 + LANES, 0);
         // Pictures of more colours: the pull over the depth the scene spans is what it is over the
         // title's 16 levels, however many more the scene spans (else a deep surface's edge rows, which
@@ -465,7 +476,7 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
         farther_back.resize(pmax + 1 + LANES, 0);
     }
     int16_t* __restrict costs = cost.data();
-    Pass pass{above, below, apart, pmax, w, vertical_cost.data(), no_cost.data(), farther_cost.data(), farther_back.data()};
+    Pass pass{pmax, w, vertical_cost.data(), farther_cost.data(), farther_back.data(), above_at.data(), below_at.data()};
     State state;
     int& plo = state.plo;
     int& phi = state.phi;
