@@ -418,8 +418,17 @@ void find_runs(const uint64_t* const* band, int band_rows, int min_period, const
             // x + 1 .. x + side, bit x - side for x - side .. x - 1.
             run_starts(m, words, side, work.starts.data());
             const uint64_t* after = work.starts.data();
-            for (int k = 0; k < words; ++k)
-                u[k] = m[k] | (~m[k] & behind(after, words, k, side) & ahead(after, words, k, 1));
+            if (side < 64) {
+                uint64_t before = 0, word = after[0];
+                for (int k = 0; k < words; ++k) {
+                    const uint64_t next = k + 1 < words ? after[k + 1] : 0;
+                    u[k] = m[k] | ((word << side | before >> (64 - side)) & (word >> 1 | next << 63));
+                    before = word, word = next;
+                }
+            } else {
+                for (int k = 0; k < words; ++k)
+                    u[k] = m[k] | (~m[k] & behind(after, words, k, side) & ahead(after, words, k, 1));
+            }
         }
         // Where runs as long as the weak threshold start (bit x: columns x .. x + weak - 1 all
         // in the run), so that the many short runs of a picture of few colours are not visited.
