@@ -63,12 +63,12 @@ struct State {
 // a column's costs, which still counts as none: kept costs stay below a change and a column's
 // costs (at most a few thousand however deep the scene).
 const int16_t NEVER16 = 0x4000;
-enum { LANES = 8 };  // periods a column takes at once, which is nearly every column's all
+enum { LANES = 8, SPARE = 2 * LANES };  // periods a column takes at once, which is nearly every column's all; entries read past a table's end
 
 struct RowSettler {
     std::vector<int> lo, hi, best_at, nearer_to;  // best_at: the cheapest period at each column
     std::vector<uint16_t> column_lo, column_hi, window_lo, window_hi, result;
-    // The tables as 16-bit costs, each with LANES entries to spare past its end.
+    // The tables as 16-bit costs, each with SPARE entries to spare past its end.
     // vertical_cost: by p - the period above or below, then (from its entry `level`) zeros by p
     // for where that period is unknown.
     std::vector<int16_t> vertical_cost, farther_cost, farther_back;
@@ -102,6 +102,9 @@ struct RowSettler {
     // class): its cheapest period; the costs from plo .. phi to its own.
     template <bool cross>
     __attribute__((noinline)) int column_slow(const Pass& pass, int x, bool running, int plo, int phi);
+    // The same for a column of LANES + 1 .. 2 * LANES periods, two vectors of them.
+    template <bool cross>
+    __attribute__((noinline)) int column_sixteen(const Pass& pass, int x, bool running, int plo, int phi);
     // The cost of period p at column x for the pixel it copies (whose class is mine).
     int mismatch_at(int x, int p, uint8_t mine, int w) const;
     // Whether the row changed; with memory, from the mark before `start` (columns before it
@@ -187,6 +190,64 @@ int RowSettler::column_slow(const Pass& pass, int x, bool running, int plo, int 
     for (int k = 0; k < n; ++k) costs[l + k] = static_cast<int16_t>(wide[static_cast<size_t>(k)] - least);
     return least_p;
 }
+
+#if defined(__SSE2__)
+template <bool cross>
+int RowSettler::column_sixteen(const Pass& pass, int x, bool running, int plo, int phi) {
+    const int l = lo[static_cast<size_t>(x)], u = hi[static_cast<size_t>(x)], n = u - l + 1;
+    const int last_q = x - l;  // the column the shortest period copies from
+    const uint8_t* cls = own_classes.data() + before;
+    const uint8_t* cls_stray = stray_classes.data() + before;
+    if (any_several) {
+        uint64_t low, high;  // lanes 0 .. 7 and 8 .. 15, each turned round
+        std::memcpy(&low, several.data() + before + (last_q - (LANES - 1)), 8);
+        std::memcpy(&high, several.data() + before + (last_q - (2 * LANES - 1)), 8);
+        const uint64_t lanes = __builtin_bswap64(high) & (n >= 2 * LANES ? ~0ull : (1ull << (8 * (n - LANES))) - 1);
+        if (low | lanes) return column_slow<cross>(pass, x, running, plo, phi);
+    }
+    int16_t* costs = cost.data();
+    const int16_t* by_above = pass.by_above(x) + l;
+    const int16_t* by_below = pass.by_below(x) + l;
+    const int16_t* farther_at = cross ? pass.farther_by : pass.farther_rev + pass.pmax - u + l;
+    const __m128i jumps = running ? _mm_set1_epi16(CHANGE) : _mm_setzero_si128();
+    const uint64_t mines = cls[x] * 0x0101010101010101ull;
+    const __m128i zero = _mm_setzero_si128();
+    __m128i c[2], leave[2];
+    for (int half = 0; half < 2; ++half) {
+        const int k0 = LANES * half;  // lanes k0 .. k0 + 7
+        const __m128i held = _mm_loadu_si128(reinterpret_cast<const __m128i*>(costs + l + k0));
+        uint64_t own, stray;
+        std::memcpy(&own, cls + (last_q - k0 - (LANES - 1)), 8);
+        std::memcpy(&stray, cls_stray + (last_q - k0 - (LANES - 1)), 8);
+        own = __builtin_bswap64(own), stray = __builtin_bswap64(stray);
+        const __m128i same = _mm_or_si128(_mm_cmpeq_epi8(_mm_cvtsi64_si128(static_cast<long long>(own ^ mines)), zero),
+                                          _mm_cmpeq_epi8(_mm_cvtsi64_si128(static_cast<long long>(stray ^ mines)), zero));
+        const __m128i before_start = _mm_load_si128(reinterpret_cast<const __m128i*>(lane_masks.all[std::min(std::max(last_q - k0 + 1, 0), static_cast<int>(LANES))]));
+        const __m128i mis = _mm_andnot_si128(_mm_or_si128(_mm_unpacklo_epi8(same, same), before_start), _mm_set1_epi16(MISMATCH));
+        leave[half] = _mm_cmpgt_epi16(held, jumps);
+        const __m128i add = _mm_add_epi16(_mm_add_epi16(mis, _mm_loadu_si128(reinterpret_cast<const __m128i*>(farther_at + k0))),
+                                          _mm_add_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(by_above + k0)),
+                                                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(by_below + k0))));
+        const __m128i past = _mm_load_si128(reinterpret_cast<const __m128i*>(lane_masks.never[std::min(std::max(n - k0, 0), static_cast<int>(LANES))]));
+        c[half] = _mm_max_epi16(_mm_add_epi16(_mm_min_epi16(held, jumps), add), past);
+    }
+    __m128i least = _mm_min_epi16(c[0], c[1]);
+    least = _mm_min_epi16(least, _mm_shuffle_epi32(least, 0x4E));
+    least = _mm_min_epi16(least, _mm_shuffle_epi32(least, 0xB1));
+    least = _mm_min_epi16(least, _mm_shufflehi_epi16(_mm_shufflelo_epi16(least, 0xB1), 0xB1));
+    const unsigned at_least = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(c[0], least))) |
+                              static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(c[1], least))) << 16;
+    // Ties to the farther period: the longest, or the shortest when cross.
+    const int least_p = l + static_cast<int>((cross ? static_cast<unsigned>(__builtin_ctz(at_least))
+                                                    : 31u - static_cast<unsigned>(__builtin_clz(at_least))) >> 1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(stays.data() + static_cast<size_t>(x) * static_cast<size_t>(stride)),
+                     _mm_xor_si128(_mm_packs_epi16(leave[0], leave[1]), _mm_set1_epi8(-1)));
+    clear_costs(costs, plo, phi);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(costs + l), _mm_sub_epi16(c[0], least));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(costs + l + LANES), _mm_sub_epi16(c[1], least));
+    return least_p;
+}
+#endif
 
 template <bool cross>
 void RowSettler::columns(const Pass& pass, int x0, int x1, State& state) {
@@ -274,7 +335,8 @@ void RowSettler::columns(const Pass& pass, int x0, int x1, State& state) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(costs + l), kept_costs);
         } else {
             held_from = -1;
-            least_p = column_slow<cross>(pass, x, running, plo, phi);
+            least_p = n > LANES && n <= 2 * LANES ? column_sixteen<cross>(pass, x, running, plo, phi)
+                                                  : column_slow<cross>(pass, x, running, plo, phi);
         }
 #else
         least_p = column_slow<cross>(pass, x, running, plo, phi);
@@ -297,7 +359,7 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
     const uint16_t* above = y > 0 ? here - w : nullptr;
     const uint16_t* below = y + 1 < h ? here + w : nullptr;
     const uint8_t* row = pixels + static_cast<size_t>(y) * w;
-    before = pmax + LANES;
+    before = pmax + SPARE;
     own_classes.resize(static_cast<size_t>(before) + w);
     {
         uint8_t* __restrict c = own_classes.data();
@@ -374,7 +436,7 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
         for (int x = inner_to; x < w; ++x) at_end(x);
     }
     best_at.assign(w, -1);
-    cost.assign(pmax + 1 + LANES, NEVER16);
+    cost.assign(pmax + 1 + SPARE, NEVER16);
     wide.resize(pmax + 1);
     // (Both without a branch on the periods, so made as vector code.)
     nearer_to.resize(w);
@@ -437,7 +499,7 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
         for (int x = 0; x < w; ++x) widest = std::max(widest, u[x] - l[x] + 1);
     }
     stride = widest;
-    stays.resize(static_cast<size_t>(w) * stride + LANES);  // (a column's periods are stored LANES at a time)
+    stays.resize(static_cast<size_t>(w) * stride + SPARE);  // (a column's periods are stored LANES at a time)
 
     // What a level apart from the row above or below costs, by p - that row's period, and
     // what a level nearer than the farthest costs, by the levels.
@@ -445,9 +507,9 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
     for (int x = 0; x < w; ++x) apart = std::max<int>(apart, column_hi[x]);
     ++apart;
     // (The tables depend on the plan and `apart` alone: made again only when those change.)
-    const int level = 2 * apart + 1 + LANES;
-    if (vertical_cost.size() != static_cast<size_t>(level) + pmax + 1 + LANES) {
-        vertical_cost.assign(static_cast<size_t>(level) + pmax + 1 + LANES, 0);
+    const int level = 2 * apart + 1 + SPARE;
+    if (vertical_cost.size() != static_cast<size_t>(level) + pmax + 1 + SPARE) {
+        vertical_cost.assign(static_cast<size_t>(level) + pmax + 1 + SPARE, 0);
         for (int d = -apart; d <= apart; ++d)
             vertical_cost[d + apart] = static_cast<int16_t>(VERTICAL * std::min<int>(VERTICAL_CAP, std::abs(d)));
     }
@@ -463,7 +525,7 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
     }
     if (tables_for != &plan) {
         tables_for = &plan;
-        farther_cost.assign(pmax + 1 + LANES, 0);
+        farther_cost.assign(pmax + 1 + SPARE, 0);
         // Pictures of more colours: the pull over the depth the scene spans is what it is over the
         // title's 16 levels, however many more the scene spans (else a deep surface's edge rows, which
         // pay alike for standing apart from the rows above or below, go farther than their copies say).
@@ -473,7 +535,7 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
             farther_cost[i] = static_cast<int16_t>(FARTHER * std::min<int>(i, farther_cap) * SCENE_LEVELS / scale);
         // The same backwards (entry pmax - i: i levels), so that a wall-eyed column reads it forwards.
         farther_back.assign(farther_cost.rend() - (pmax + 1), farther_cost.rend());
-        farther_back.resize(pmax + 1 + LANES, 0);
+        farther_back.resize(pmax + 1 + SPARE, 0);
     }
     int16_t* __restrict costs = cost.data();
     Pass pass{pmax, w, vertical_cost.data(), farther_cost.data(), farther_back.data(), above_at.data(), below_at.data()};
