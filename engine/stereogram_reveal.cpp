@@ -28,6 +28,9 @@
 namespace {
 
 enum { MEDIAN_RADIUS = 2, EDGE_REACH = 6, MAX_REACH = 3, AMBIGUOUS_SPREAD = 2, NARROW_GAP = 8, RIVAL_LONG = 8, SLANT_BRIDGE = 5 };
+// A ramp across a gap (ramp_path): the most its period moves a column, and what a change costs
+// (in rows that are no copy).
+enum { RAMP_STEP = 2, RAMP_CHANGE = 2 };
 // Following the copies (follow_copies): rows beside the row, and what a path pays.
 enum { PATH_ROWS = 2, PATH_FARTHER = 15, PATH_MISMATCH = 8, PATH_DISAGREE = 1, PATH_CHANGE = 20, PATH_NEVER = 1 << 30 };
 
@@ -190,6 +193,9 @@ struct RowWork {
     // column the longest through it and its period there.
     std::vector<uint8_t> slant_ending, slant_back[3 + SLANT_BRIDGE], slant_rings, slant_padded;
     std::vector<uint16_t> slant_length, slant_period;
+    std::vector<int> ramp_cost[2];        // ramp_path: each state's cost, the column before and this one
+    std::vector<int8_t> ramp_from;        // per column and state: the step of period it came by
+    std::vector<uint16_t> ramp_periods;   // the path found
     std::vector<BandRun> row_runs;   // a single row's
     std::vector<uint16_t> band_winners[7];  // take_thin_lines': what the bands made
     std::vector<uint16_t> rival_left;  // the longest strong run at a period clearly apart from the best
@@ -776,6 +782,61 @@ void slanted_runs(const uint8_t* const* rows, int count, int min_period, int fro
 }
 #endif
 
+// Over the gap [x, end) between periods `left` and `right` (a surface sloping both along the row
+// and down the rows, as a dome's diagonals, where a maker's copies are not exact everywhere
+// either): the path from left to right, its period moving by at most RAMP_STEP a column and only
+// towards the right side's, that pays for every row of the band that is no copy and RAMP_CHANGE
+// for each change. Taken when it pays no more than the farther side's period carried over the
+// gap, which pays for no change. Whether it was taken (into chosen).
+bool ramp_path(const uint8_t* const* rows, int count, int x, int end, int left, int right, int far, uint16_t* chosen,
+               RowWork& work) {
+    const int lo = std::min(left, right), states = std::abs(right - left) + 1, cols = end - x;
+    const int dir = right > left ? 1 : -1;
+    auto misses = [&](int k, int q) {
+        int n = 0;
+        for (int r = 0; r < count; ++r) n += k < q || rows[r][k] != rows[r][k - q];
+        return n;
+    };
+    int fill = 0;
+    for (int k = x; k < end; ++k) fill += misses(k, far);
+    for (auto& c : work.ramp_cost) c.resize(static_cast<size_t>(states));
+    work.ramp_from.resize(static_cast<size_t>(states) * cols);
+    int* cost = work.ramp_cost[0].data();
+    int* next = work.ramp_cost[1].data();
+    const int never = 1 << 28;
+    for (int i = 0; i < states; ++i) cost[i] = lo + i == left ? 0 : never;
+    for (int c = 0; c < cols; ++c) {
+        int8_t* from = work.ramp_from.data() + static_cast<size_t>(c) * states;
+        int least = never;
+        for (int i = 0; i < states; ++i) {
+            // From state i + d the column before: d is 0 or a step against the way to the right side.
+            int best = cost[i], step = 0;
+            for (int s = 1; s <= RAMP_STEP; ++s) {
+                const int j = i - s * dir;
+                if (j >= 0 && j < states && cost[j] + RAMP_CHANGE < best) best = cost[j] + RAMP_CHANGE, step = -s * dir;
+            }
+            next[i] = best >= never ? never : best + misses(x + c, lo + i);
+            from[i] = static_cast<int8_t>(step);
+            least = std::min(least, next[i]);
+        }
+        if (least > fill) return false;  // costs only grow
+        std::swap(cost, next);
+    }
+    int best = never, at = 0;
+    for (int i = 0; i < states; ++i) {
+        const int d = std::abs(lo + i - right);
+        if (d > RAMP_STEP || cost[i] >= never) continue;
+        const int v = cost[i] + (d ? RAMP_CHANGE : 0);
+        if (v < best) best = v, at = i;
+    }
+    if (best > fill) return false;
+    for (int c = cols - 1; c >= 0; --c) {
+        chosen[x + c] = static_cast<uint16_t>(lo + at);
+        at += work.ramp_from[static_cast<size_t>(c) * states + at];
+    }
+    return true;
+}
+
 // rows: the row and, in dot pictures, the rows of its band beside it, `count` of them; edges are
 // placed by the copies in all of them.
 // slant_rows: in dot pictures, the colour classes of the band's rows slanted runs are looked for
@@ -887,6 +948,17 @@ void choose_periods(const uint8_t* const* rows, const uint64_t* const* row_match
     // long: what is left is looked for as runs that may pass over up to SLANT_BRIDGE columns
     // (at most a period apart), as long as chance makes them with so many more ways to go.
     if (slant_count > 1) slant_gaps(slant_rows, slant_count, t.slant_bridged, 2 * t.slant_bridged, NARROW_GAP, SLANT_BRIDGE);
+    // What is still left there is looked for as a path whose period may change each column and
+    // whose rows need not all copy. Only over gaps at least twice as wide as the periods on
+    // their sides differ: the strip beside a step, which pixels only one eye sees fill, is about
+    // as wide as that, and a symmetric maker's links give its pixels copies at periods between.
+    if (slant_count > 2)
+        each_gap([&](int x, int end) {
+            const int left = x > 0 ? chosen[x - 1] : 0, right = end < w ? chosen[end] : 0;
+            const int spread = std::abs(left - right);
+            if (left && right && spread > 3 && end - x >= std::max<int>(NARROW_GAP, 2 * spread))
+                ramp_path(slant_rows, slant_count, x, end, left, right, farther(left, right), chosen, work);
+        });
     // A gap that copies the farther side's period exactly all through, in a strong run, is as
     // much that surface as the nearer one whose run is the longer there (a letter's copies
     // repeat across the background it encloses). Not where a step leaves such a strip (no

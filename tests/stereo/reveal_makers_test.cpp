@@ -451,7 +451,7 @@ void expect_reads(const char* maker, const Floors& floors, const std::function<M
 
 // Small pictures repeat at 46..80 (below the range once used), large ones at 107..160 (above it).
 TEST(RevealMakers, SymmetricDotsWithHiddenSurfacesRemoved) {
-    const Floors floors = {{0.98, 0.93, 0.98, 0.95},
+    const Floors floors = {{0.98, 0.97, 0.98, 0.95},
                            {0.98, 0.98, 0.98, 0.97},
                            {0.10, 0.02, 0.07, 0.11, 0.02},
                            {0.25, 0.17, 0.20, 0.19, 0.24}};
@@ -463,7 +463,7 @@ TEST(RevealMakers, SymmetricDotsWithHiddenSurfacesRemoved) {
 }
 
 TEST(RevealMakers, TileShifting) {
-    const Floors floors = {{0.98, 0.96, 0.98, 0.95}, {0.97, 0.97, 0.97, 0.95}};
+    const Floors floors = {{0.98, 0.97, 0.98, 0.95}, {0.97, 0.97, 0.97, 0.95}};
     expect_reads("tile-shifting", floors, [](const Case& c, bool cross) {
         const bool thin = &c == &kScenes[THIN_BARS];
         return cross ? tile_maker(c.scene, 640, 400, 80, 46, true, 0)
@@ -546,7 +546,7 @@ TEST(RevealMakers, OpenStereogram) {
     if (!host_file_exists(java) || !host_file_exists(jar)) {
         GTEST_SKIP() << "java or openstereogram is not installed";
     }
-    const Floors floors = {{0.98, 0.88, 0.98, 0.96}, {0.98, 0.96, 0.98, 0.95}};
+    const Floors floors = {{0.98, 0.95, 0.98, 0.96}, {0.98, 0.98, 0.98, 0.95}};
     const std::string folder = make_temp_folder("reveal-makers");
     write_bytes(folder + "/Driver.java", kDriver);
     // level >= 0: a flat picture at that level of 0..LEVELS, whose repeat tells the repeat of each depth.
