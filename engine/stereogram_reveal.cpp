@@ -27,6 +27,8 @@
 
 namespace {
 
+// Bytes readable before and after a row of classes that class_matches reads.
+enum { CLASS_PAD = 64 };
 enum { MEDIAN_RADIUS = 2, EDGE_REACH = 6, MAX_REACH = 3, AMBIGUOUS_SPREAD = 2, NARROW_GAP = 8, RIVAL_LONG = 8, SLANT_BRIDGE = 5 };
 // A ramp across a gap (ramp_path): the most its period moves a column, and what a change costs
 // (in rows that are no copy).
@@ -34,20 +36,11 @@ enum { RAMP_STEP = 2, RAMP_CHANGE = 2 };
 // Following the copies (follow_copies): rows beside the row, and what a path pays.
 enum { PATH_ROWS = 2, PATH_FARTHER = 15, PATH_MISMATCH = 8, PATH_DISAGREE = 1, PATH_CHANGE = 20, PATH_NEVER = 1 << 30 };
 
+#if !defined(__SSE2__)
 // Bits from .. to-1 of bits (set into them): classes[x] == classes[x - p]; from >= p.
 // Compared eight pixels at a time.
 void class_matches_between(const uint8_t* c, int from, int to, int p, uint64_t* bits) {
     int x = from;
-#if defined(__SSE2__)
-    // Sixteen at a time, one bit each straight from the compare.
-    for (; x + 16 <= to; x += 16) {
-        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + x));
-        const __m128i there = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + x - p));
-        const uint64_t sixteen = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(here, there)));
-        bits[x >> 6] |= sixteen << (x & 63);
-        if ((x & 63) > 48) bits[(x >> 6) + 1] |= sixteen >> (64 - (x & 63));
-    }
-#endif
     for (; x + 8 <= to; x += 8) {
         uint64_t here, there;
         std::memcpy(&here, c + x, 8);
@@ -63,16 +56,16 @@ void class_matches_between(const uint8_t* c, int from, int to, int p, uint64_t* 
     for (; x < to; ++x)
         if (c[x] == c[x - p]) bits[x >> 6] |= uint64_t(1) << (x & 63);
 }
+#endif
 
 // Bit x of bits (words of them): classes[x] == classes[x - p], for x from p on; the rest clear.
+// c must be readable CLASS_PAD bytes either side of the row: each word is made whole in a
+// register (the columns before p and past the width cleared after) and stored once.
 void class_matches(const uint8_t* c, int width, int p, uint64_t* bits, int words) {
-    std::fill(bits, bits + words, 0);
-    int x = p;
 #if defined(__SSE2__)
-    // The words wholly from p on and within the width, each made in a register and stored once.
-    const int first = (p + 63) >> 6;
-    int k = first;
-    for (; 64 * k + 64 <= width; ++k) {
+    const int first = p >> 6;
+    for (int k = 0; k < first; ++k) bits[k] = 0;
+    for (int k = first; k < words; ++k) {
         const uint8_t* here = c + 64 * k;
         uint64_t word = 0;
         for (int j = 0; j < 4; ++j) {
@@ -82,12 +75,12 @@ void class_matches(const uint8_t* c, int width, int p, uint64_t* bits, int words
         }
         bits[k] = word;
     }
-    if (k > first) {
-        class_matches_between(c, p, std::min(64 * first, width), p, bits);
-        x = 64 * k;
-    }
+    bits[first] &= ~uint64_t(0) << (p & 63);
+    if (width & 63) bits[words - 1] &= (uint64_t(1) << (width & 63)) - 1;
+#else
+    std::fill(bits, bits + words, 0);
+    class_matches_between(c, p, width, p, bits);
 #endif
-    class_matches_between(c, x, width, p, bits);
 }
 
 // A row of at most four colour classes as two planes of bits (bit x of plane j: bit j of the
@@ -182,7 +175,7 @@ struct RowWork {
     bool cross = false;  // farther is shorter: every doubt goes to the shorter period
     std::vector<uint16_t> best_left, best_right, score_left, score_right, chosen, filtered;
     std::vector<uint16_t> strong_lo, strong_hi;  // the shortest and longest period of a strong run through each column
-    std::vector<uint8_t> classes;  // one row's colour classes, padded for eight-byte reads
+    std::vector<uint8_t> classes;  // one row's colour classes, after CLASS_PAD bytes and before as many
     PackedRow packed;              // the same as planes of bits
     std::vector<uint64_t> matches, joined, bridged, starts, unchosen;
     std::vector<uint16_t> path_guide;  // the period a path's states start from, each column
@@ -214,7 +207,7 @@ struct RowWork {
             // take_runs reads and writes eight columns at a time, up to seven past a run's end.
             for (auto* v : {&best_left, &best_right, &score_left, &score_right, &strong_lo, &strong_hi, &rival_left})
                 v->assign(row + 7, 0);
-            classes.assign(row + 16, 0);
+            classes.assign(row + 2 * CLASS_PAD, 0);
             packed.bits.assign(2 * static_cast<size_t>(words), 0);
             matches.assign(static_cast<size_t>(slots) * n * words, 0);
             joined.assign(static_cast<size_t>(words) + 1, 0);
@@ -243,15 +236,16 @@ struct RowWork {
         uint64_t* out = matches.data() + static_cast<size_t>(slot) * periods * words;
         if (slot_row[slot] == y) return out;
         const uint8_t* row = pixels + static_cast<size_t>(y) * width;
+        uint8_t* cls = classes.data() + CLASS_PAD;
         if (plan.classes_exact) {
-            for (int x = 0; x < width; ++x) classes[x] = plan.colour_class[row[x]];
-            pack_classes(classes.data(), width, words, &packed);
+            for (int x = 0; x < width; ++x) cls[x] = plan.colour_class[row[x]];
+            pack_classes(cls, width, words, &packed);
         }
         for (int i = 0; i < periods; ++i) {
             const int p = min_period + i;
             uint64_t* bits = out + static_cast<size_t>(i) * words;
             if (plan.classes_exact) {
-                row_matches(classes.data(), packed, width, p, bits, words);
+                row_matches(cls, packed, width, p, bits, words);
                 continue;
             }
             std::fill(bits, bits + words, 0);
@@ -1324,29 +1318,30 @@ int scan_repeats(const uint8_t* pixels, int width, int height, const uint8_t* co
         flat_one.assign(words, 0);
         said.assign(words, 0);
         long_from.assign(words, 0);
-        classes.assign(static_cast<size_t>(band_rows) * width, 0);
+        classes.assign(static_cast<size_t>(band_rows) * width + 2 * CLASS_PAD, 0);
     } catch (const std::bad_alloc&) {
         return 0;
     }
+    uint8_t* band_classes = classes.data() + CLASS_PAD;  // the band's rows one after another
     for (int b = 0; b < bands; ++b) {
         const int top = bands == 1 ? 0 : static_cast<int>(static_cast<long>(height - band_rows) * b / (bands - 1));
         std::fill(best_run.begin(), best_run.end(), 0);
         for (int r = 0; r < band_rows; ++r) {
             const uint8_t* row = pixels + static_cast<size_t>(top + r) * width;
-            for (int x = 0; x < width; ++x) classes[static_cast<size_t>(r) * width + x] = colour_class[row[x]];
-            pack_classes(classes.data() + static_cast<size_t>(r) * width, width, words, &packed[r]);
+            for (int x = 0; x < width; ++x) band_classes[static_cast<size_t>(r) * width + x] = colour_class[row[x]];
+            pack_classes(band_classes + static_cast<size_t>(r) * width, width, words, &packed[r]);
         }
         // Columns where every row of the band has the colour of the column before say nothing:
         // a flat part of a pattern matches itself at every repeat. They neither break a run nor count in it.
-        class_matches(classes.data(), width, 1, flat.data(), words);
+        class_matches(band_classes, width, 1, flat.data(), words);
         for (int r = 1; r < band_rows; ++r) {
-            class_matches(classes.data() + static_cast<size_t>(r) * width, width, 1, bits.data(), words);
+            class_matches(band_classes + static_cast<size_t>(r) * width, width, 1, bits.data(), words);
             for (int k = 0; k < words; ++k) flat[k] &= bits[k];
         }
         // In dot pictures the band's middle row alone as well, for lines thinner than the band.
         const int middle = band_rows / 2;
         const bool alone = t.dots && band_rows > 1;
-        if (alone) class_matches(classes.data() + static_cast<size_t>(middle) * width, width, 1, flat_one.data(), words);
+        if (alone) class_matches(band_classes + static_cast<size_t>(middle) * width, width, 1, flat_one.data(), words);
         // The runs of one set of matches: each column keeps the repeat of its longest.
         auto take_runs = [&](uint64_t* matched, const uint64_t* flat_bits, int least_run, int i) {
             for (int k = 0; k < words; ++k) {
@@ -1369,10 +1364,10 @@ int scan_repeats(const uint8_t* pixels, int width, int height, const uint8_t* co
         };
         for (int i = 0; i < lags; ++i) {
             const int p = lowest + i;
-            row_matches(classes.data(), packed[0], width, p, joined.data(), words);
+            row_matches(band_classes, packed[0], width, p, joined.data(), words);
             if (alone && middle == 0) one.assign(joined.begin(), joined.end());
             for (int r = 1; r < band_rows; ++r) {
-                row_matches(classes.data() + static_cast<size_t>(r) * width, packed[r], width, p, bits.data(), words);
+                row_matches(band_classes + static_cast<size_t>(r) * width, packed[r], width, p, bits.data(), words);
                 if (alone && r == middle) one.assign(bits.begin(), bits.end());
                 for (int k = 0; k < words; ++k) joined[k] &= bits[k];
             }
