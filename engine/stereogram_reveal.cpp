@@ -1239,12 +1239,42 @@ bool copies_are_exact(const uint8_t* pixels, int width, int height, const uint8_
             auto exactly = [&](int p) { const uint8_t* b = a - p; return a[0] == b[0] && a[1] == b[1] && a[2] == b[2]; };
             // Whether some period repeats them exactly, or within the tolerance (as exact does).
             bool e = exactly(last), n = e;
-            for (int p = o.min_period; p <= o.max_period && !e; ++p) {
+            int p = o.min_period;
+#if defined(__SSE2__)
+            // The shortest exact period sixteen at a time (lane j: period p + 15 - j); a near
+            // one counts only where none is exact, and is looked for after.
+            const __m128i first = _mm_set1_epi8(static_cast<char>(a[0])), second = _mm_set1_epi8(static_cast<char>(a[1])),
+                          third = _mm_set1_epi8(static_cast<char>(a[2]));
+            for (; !e && p + 15 <= o.max_period; p += 16) {
+                const uint8_t* q = a - (p + 15);
+                const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(
+                    _mm_and_si128(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), first),
+                                  _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 1)), second)),
+                    _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 2)), third))));
+                if (hits) e = n = true, last = p + 15 - (31 - __builtin_clz(hits));
+            }
+            if (!e) {
+                for (int k = p; k <= o.max_period && !e; ++k) {
+                    e = exactly(k);
+                    if (e) n = true, last = k;
+                }
+                // (The three looked up without a branch between them: same holds 0 or 1.)
+                const uint8_t* same0 = same + a[0] * 256;
+                const uint8_t* same1 = same + a[1] * 256;
+                const uint8_t* same2 = same + a[2] * 256;
+                for (int k = o.min_period; k <= o.max_period && !n; ++k) {
+                    const uint8_t* b = a - k;
+                    n = (same0[b[0]] & same1[b[1]] & same2[b[2]]) != 0;
+                }
+            }
+#else
+            for (; p <= o.max_period && !e; ++p) {
                 const uint8_t* b = a - p;
                 e = exactly(p);
                 n = n || e || (same[a[0] * 256 + b[0]] && same[a[1] * 256 + b[1]] && same[a[2] * 256 + b[2]]);
                 if (e) last = p;
             }
+#endif
             exact += e;
             near += n;
         }
