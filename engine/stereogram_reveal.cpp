@@ -215,7 +215,8 @@ struct RowWork {
             starts.assign(static_cast<size_t>(words) + 1, 0);
             unchosen.assign(static_cast<size_t>(words), 0);
             path_guide.assign(row, 0);
-            path_rows.assign(row * (2 * PATH_ROWS + 1) + 16, 0);  // slanted_runs reads 16 at a time
+            // slanted_runs reads 16 at a time; follow_copies_sse2 up to 16 before a row
+            path_rows.assign(row * (2 * PATH_ROWS + 1) + 32, 0);
             came_from.assign(row * (PATH_FARTHER + 1), 0);
             slant_length.assign(row, 0);
             slant_period.assign(row, 0);
@@ -1092,6 +1093,9 @@ void follow_copies_sse2(const uint8_t* const* rows, int count, int min_period, R
     const __m128i lane_state[2] = {_mm_setr_epi16(15, 14, 13, 12, 11, 10, 9, 8), _mm_setr_epi16(7, 6, 5, 4, 3, 2, 1, 0)};
     const __m128i disagree[2] = {_mm_set1_epi16(PATH_DISAGREE), _mm_setr_epi16(PATH_DISAGREE, PATH_DISAGREE, PATH_DISAGREE, PATH_DISAGREE,
                                                                                PATH_DISAGREE, PATH_DISAGREE, PATH_DISAGREE, 0)};  // state 0
+    // lanes_before[16 + back + j]: lane j lies before the row.
+    static const uint8_t lanes_before[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                             0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     // shifted[16 + j]: lane j's cost; PATH_NEVER16 on either side.
     alignas(16) int16_t shifted[48];
     std::fill(shifted, shifted + 48, static_cast<int16_t>(PATH_NEVER16));
@@ -1111,18 +1115,15 @@ void follow_copies_sse2(const uint8_t* const* rows, int count, int min_period, R
         // The rows' mismatches at each state's period, sixteen at once where all lie in the row.
         __m128i sum = zero;
         const int back = x - guide - PATH_FARTHER;  // the column state PATH_FARTHER copies from
-        if (back >= 0) {
+        if (back >= -16) {
+            // Near the row's start the lanes before it (up to 16 bytes, readable) count as copies.
+            const __m128i before = back >= 0 ? zero : _mm_loadu_si128(reinterpret_cast<const __m128i*>(lanes_before + 16 + back));
             for (int r = 0; r < count; ++r) {
                 const __m128i there = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows[r] + back));
-                sum = _mm_sub_epi8(sum, _mm_cmpeq_epi8(there, _mm_set1_epi8(static_cast<char>(rows[r][x]))));
+                const __m128i same = _mm_or_si128(_mm_cmpeq_epi8(there, _mm_set1_epi8(static_cast<char>(rows[r][x]))), before);
+                sum = _mm_sub_epi8(sum, same);
             }
             sum = _mm_sub_epi8(_mm_set1_epi8(static_cast<char>(count)), sum);  // the rows that differ
-        } else {
-            alignas(16) uint8_t by_lane[16] = {};
-            for (int k = 0; k < states; ++k)
-                if (x >= guide + k)
-                    for (int r = 0; r < count; ++r) by_lane[15 - k] += rows[r][x] != rows[r][x - guide - k];
-            sum = _mm_load_si128(reinterpret_cast<const __m128i*>(by_lane));
         }
         const __m128i mismatches[2] = {_mm_unpacklo_epi8(sum, zero), _mm_unpackhi_epi8(sum, zero)};
         // The same period's state one column back: state k + delta, lane j - delta; less the least.
@@ -1139,12 +1140,15 @@ void follow_copies_sse2(const uint8_t* const* rows, int count, int min_period, R
         const __m128i states_v = _mm_set1_epi16(static_cast<short>(states)), delta_v = _mm_set1_epi16(static_cast<short>(delta));
         __m128i came[2];
         for (int v = 0; v < 2; ++v) {
-            was[v] = _mm_subs_epi16(was[v], m);
+            // What the column adds, PATH_NEVER16 for a state it has not: added with saturation to
+            // a cost of 0 .. jump, it gives PATH_NEVER16 there, so that the chain from one column's
+            // costs to the next is short (the least, less it, the lesser of staying and jumping).
+            const __m128i adds = _mm_add_epi16(disagree[v], _mm_slli_epi16(mismatches[v], 3));
+            const __m128i added = _mm_max_epi16(adds, _mm_andnot_si128(_mm_cmpgt_epi16(states_v, lane_state[v]), never));
+            was[v] = _mm_subs_epi16(was[v], m);  // 0 or more: m is the least of the costs
             const __m128i stay = _mm_cmpgt_epi16(stays_below, was[v]);  // was <= jump
             came[v] = select(stay, _mm_add_epi16(lane_state[v], delta_v), best);
-            const __m128i next = _mm_add_epi16(_mm_add_epi16(select(stay, was[v], jump), disagree[v]),
-                                               _mm_slli_epi16(mismatches[v], 3));
-            cost[v] = select(_mm_cmpgt_epi16(states_v, lane_state[v]), next, never);
+            cost[v] = _mm_adds_epi16(_mm_min_epi16(was[v], jump), added);
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(work.came_from.data() + static_cast<size_t>(x) * (PATH_FARTHER + 1)),
                          _mm_packus_epi16(came[0], came[1]));
@@ -1639,7 +1643,7 @@ void search_rows(const RevealPlan& plan, const uint8_t* pixels, int from, int to
             for (int r = std::max(0, y - PATH_ROWS); r <= std::min(height - 1, y + PATH_ROWS); ++r, ++count) {
                 // Each row's classes made once, kept while the rows beside it are searched.
                 const int slot = r % (2 * PATH_ROWS + 1);
-                uint8_t* classes = work.path_rows.data() + static_cast<size_t>(slot) * width;
+                uint8_t* classes = work.path_rows.data() + 16 + static_cast<size_t>(slot) * width;
                 if (work.path_row_of[slot] != r) {
                     const uint8_t* source = pixels + static_cast<size_t>(r) * width;
                     for (int x = 0; x < width; ++x) classes[x] = plan.colour_class[source[x]];
