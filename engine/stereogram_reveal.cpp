@@ -18,6 +18,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 #include <utility>
 
@@ -335,6 +336,36 @@ inline void run_starts(const uint64_t* bits, int words, int length, uint64_t* ou
         return;
     }
     // out = from & (from's bits `step` on), the word after read before it is written.
+    if (length <= 64) {
+        // Every step below 64: all the joins at once, from the last word back, each keeping the
+        // word after as its step before had it.
+        int steps[8], n = 0;
+        steps[n++] = 1;
+        for (int have = 2; have < length; have += steps[n - 1]) steps[n++] = std::min(have, length - have);
+        auto joins = [&](auto stages) {
+            constexpr int count = decltype(stages)::value;
+            uint64_t after[count] = {};
+            for (int k = words - 1; k >= 0; --k) {
+                uint64_t v = bits[k];
+                for (int s = 0; s < count; ++s) {
+                    const uint64_t next = after[s];
+                    after[s] = v;
+                    v &= v >> steps[s] | next << (64 - steps[s]);
+                }
+                out[k] = v;
+            }
+        };
+        switch (n) {
+        case 1: joins(std::integral_constant<int, 1>()); break;
+        case 2: joins(std::integral_constant<int, 2>()); break;
+        case 3: joins(std::integral_constant<int, 3>()); break;
+        case 4: joins(std::integral_constant<int, 4>()); break;
+        case 5: joins(std::integral_constant<int, 5>()); break;
+        case 6: joins(std::integral_constant<int, 6>()); break;
+        default: joins(std::integral_constant<int, 7>()); break;
+        }
+        return;
+    }
     auto join_ahead = [&](const uint64_t* from, int step) {
         if (step >= 64) {
             for (int k = 0; k < words; ++k) out[k] = from[k] & ahead(from, words, k, step);
