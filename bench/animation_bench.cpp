@@ -31,7 +31,7 @@ uint32_t g_seed = 99;
 unsigned next_random() { return (g_seed = g_seed * 1664525u + 1013904223u) >> 8; }
 
 struct Fixture {
-    std::string anim_path, gif_path;
+    std::string dir, anim_path, gif_path;
     std::vector<uint8_t> gif;
     Fixture() {
         // Frames as the kit makes them: a square standing out of a random-dot tile, moving.
@@ -51,7 +51,7 @@ struct Fixture {
             frame_image_from_pixels(pixels.data(), images[size_t(i)].data());
             pointers.push_back(images[size_t(i)].data());
         }
-        const std::string dir = "/tmp/vtp-anim-bench-" + std::to_string(getpid());
+        dir = "/tmp/vtp-anim-bench-" + std::to_string(getpid());
         mkdir_p(dir);
         anim_path = dir + "/bench.~ni";
         gif_path = dir + "/bench.gif";
@@ -74,6 +74,12 @@ struct Fixture {
         int c;
         while (g && (c = std::fgetc(g)) != EOF) gif.push_back(uint8_t(c));
         if (g) std::fclose(g);
+    }
+    // The files go with the process, or every run leaves its folder in /tmp.
+    ~Fixture() {
+        std::remove(anim_path.c_str());
+        std::remove(gif_path.c_str());
+        rmdir(dir.c_str());
     }
     static void mkdir_p(const std::string& dir) {
         std::string command = "mkdir -p '" + dir + "'";
@@ -112,6 +118,7 @@ int keep_row(GifDescriptor* d, const uint8_t* pixels, int row) {
     return 0;
 }
 
+// The GIF already in memory: the reader alone.
 void BM_DecodeGifSameBytes(benchmark::State& state) {
     const std::vector<uint8_t>& gif = fixture().gif;
     GifDescriptor* d = &g_gif_memory;
@@ -124,6 +131,27 @@ void BM_DecodeGifSameBytes(benchmark::State& state) {
     per_output_byte(state);
 }
 BENCHMARK(BM_DecodeGifSameBytes)->Unit(benchmark::kMillisecond);
+
+// The GIF loaded from its file as the animation is: opened, read whole in one call into a
+// buffer kept from one load to the next, decoded from there. The animation's peer.
+void BM_LoadGifSameBytes(benchmark::State& state) {
+    GifDescriptor* d = &g_gif_memory;
+    d->line_sink = keep_row;
+    d->extension_handler = skip_gif_extension;
+    std::vector<uint8_t> bytes;
+    for (auto _ : state) {
+        DosFile* f = dos_open_host(fixture().gif_path.c_str(), "rb");
+        const long size = dos_file_size(f);
+        if (size <= 0) std::abort();
+        bytes.resize(size_t(size));
+        if (dos_read(bytes.data(), 1, bytes.size(), f) != bytes.size()) std::abort();
+        dos_close(f);
+        if (read_gif_memory(bytes.data(), bytes.size(), d) != GIF_SUCCESS) std::abort();
+        benchmark::DoNotOptimize(g_picture[100]);
+    }
+    per_output_byte(state);
+}
+BENCHMARK(BM_LoadGifSameBytes)->Unit(benchmark::kMillisecond);
 
 void two_page_screen() {
     static bool started = false;

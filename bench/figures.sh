@@ -52,8 +52,8 @@ for i, name in ((3, "noise"), (2, "flat"), (0, "stereogram"), (1, "photo")):
 for i, name in ((5, "hat"), (0, "gifplayer-muybridge"), (4, "harvesters")):
     ours, peer = t(f"BM_PeerOurs/{i}"), t(f"BM_PeerGiflib/{i}")
     row(f"GIF decoding, {name}", f"{ours * 1e6:.1f} us", f"giflib {peer * 1e6:.1f} us", f"{ours / peer:.2f}x", "")
-a, g = c("BM_LoadAnimation48", "per_byte"), c("BM_DecodeGifSameBytes", "per_byte")
-row("animation loading, 48 images", f"{a * 1e9:.3f} ns/byte", f"GIF reader, same bytes {g * 1e9:.3f} ns/byte", f"{a / g:.2f}x", "at or under 1x")
+a, g = c("BM_LoadAnimation48", "per_byte"), c("BM_LoadGifSameBytes", "per_byte")
+row("animation loading, 48 images", f"{a * 1e9:.3f} ns/byte", f"GIF reader, same bytes, its file read the same way {g * 1e9:.3f} ns/byte", f"{a / g:.2f}x", "at or under 1x")
 s, cp = t("BM_ShowNextFrame"), t("BM_CopyFrameImage")
 row("show_next_frame", f"{s * 1e6:.1f} us", f"copy of the frame {cp * 1e6:.2f} us", f"{s / cp:.0f}x", "within 5x")
 ours, xmp, mpt = (c(n, "per_channel_second") * 1e3 for n in ("BM_MixerOurs", "BM_MixerLibxmpSpline", "BM_MixerLibopenmptCubic"))
