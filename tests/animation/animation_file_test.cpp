@@ -63,8 +63,9 @@ TEST_F(AnimationFile, PlaySequenceWithAHoldShowsEachImageItsTimeOnAlternatePages
 
 TEST_F(AnimationFile, StreamBytesLandAcrossTheImagesThenOneOffsetOn) {
     // n images: stream byte k goes to image k mod n at offset k div n. Counts that the loader
-    // moves one by one, in blocks of eight, and in blocks of sixteen, eight and one.
-    for (int n : {3, 8, 27}) {
+    // moves one by one, in blocks of eight, in blocks of sixteen, eight and one, and in two
+    // blocks of sixteen and one of eight.
+    for (int n : {3, 8, 27, 40}) {
         SCOPED_TRACE(n);
         const size_t images = size_t(n);
         Bytes stream(images * FRAME_IMAGE_BYTES);
