@@ -13,6 +13,7 @@
 #include "engine/reveal_settle.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -1752,6 +1753,7 @@ void reveal_fill_one_eye(const RevealPlan& plan, const uint8_t* pixels, int from
     const int w = plan.width;
     const bool cross = plan.options.cross > 0;
     enum { COPIES = 8, MISSES = 3 };
+    const int widest = plan.options.max_period - plan.options.min_period + 2;
     for (int y = std::max(0, from); y < std::min(plan.height, to); ++y) {
         uint16_t* p = periods + static_cast<size_t>(y) * w;
         const uint8_t* row = pixels + static_cast<size_t>(y) * w;
@@ -1779,6 +1781,41 @@ void reveal_fill_one_eye(const RevealPlan& plan, const uint8_t* pixels, int from
         };
         for (int j = 1; j < w;) j = p[j - 1] && p[j] && nearer(p[j], p[j - 1]) ? band(j, 1, p[j], p[j - 1]) : j + 1;
         for (int j = w - 1; j >= 1;) j = p[j - 1] && p[j] && nearer(p[j - 1], p[j]) ? band(j, -1, p[j - 1], p[j]) : j - 1;
+        // A band read farther than the surfaces on both its sides (settling takes pixels that copy
+        // nothing farther) takes the farther side's period: where both sides copy as surfaces do,
+        // the band is no wider than the step between them and two, and its pixels copy at the
+        // periods read fewer than three times in four (a surface seen through a slot copies in all
+        // its columns).
+        auto farness = [&](int q) { return cross ? -q : q; };
+        auto surface = [&](int x, int toward) {  // a run of exact copies at one period from x on, as a surface makes
+            const int q = p[x];
+            for (int n = 0; n < 2 * COPIES; ++n, x += toward)
+                if (x < q || x >= w || p[x] != q || !copy(x, q)) return false;
+            return q > 0;
+        };
+        for (int a = 1; a < w; ++a) {
+            if (!p[a - 1] || !p[a] || farness(p[a]) <= farness(p[a - 1]) + 1 || !surface(a - 1, -1)) continue;
+            const int left = farness(p[a - 1]);
+            int least = INT_MAX, most = INT_MIN, k = a, copies = 0;
+            bool found = false;
+            for (; k < w && k - a <= widest && p[k] && k >= p[k]; ++k) {
+                if (k > a && surface(k, 1)) {
+                    found = true;
+                    break;
+                }
+                const int f = farness(p[k]);
+                if (f <= left + 1) break;
+                least = std::min(least, f), most = std::max(most, f);
+                copies += copy(k, p[k]);
+            }
+            if (found) {
+                const int right = farness(p[k]), farther = std::max(left, right);
+                if (least >= farther - 1 && most > farther + 1 && k - a <= std::abs(left - right) + 2 &&
+                    4 * copies < 3 * (k - a))
+                    for (int x = a; x < k; ++x) p[x] = static_cast<uint16_t>(cross ? -farther : farther);
+            }
+            a = std::max(a, k - 1);
+        }
     }
 }
 

@@ -69,7 +69,8 @@ int reveal_plan(const uint8_t* pixels, int width, int height, const Palette& pal
 int reveal_rows(const RevealPlan& plan, const uint8_t* pixels, int from, int to, uint16_t* periods);  // 0: no memory
 int reveal_across_rows(int width, int height, uint16_t* periods);                   // 0: no memory
 // After settling, rows from .. to-1: beside each step of depth, the pixels of the nearer side
-// that copy nothing (those only one eye sees) take the farther side's period.
+// that copy nothing (those only one eye sees) take the farther side's period, as do such pixels
+// read farther than both sides.
 void reveal_fill_one_eye(const RevealPlan& plan, const uint8_t* pixels, int from, int to, uint16_t* periods);
 // The last step: no pixel farther than the far plane the picture shows.
 void reveal_keep_to_far_plane(const RevealPlan& plan, uint16_t* periods);

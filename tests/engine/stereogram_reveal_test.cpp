@@ -206,4 +206,44 @@ TEST(StereogramReveal, SettlingPassesOverOnlyRowsThatWouldNotChange) {
     }
 }
 
+// Beside a step, a band read farther than the surfaces on both its sides takes the farther
+// side's period, unless it copies as a surface seen through a slot does or is wider than the
+// step between the sides (and two).
+TEST(StereogramReveal, ABandReadFartherThanBothSidesTakesTheFartherSide) {
+    struct Case { const char* name; bool cross; int left, band, right, width; bool copies; int expected; };
+    const Case cases[] = {
+        {"one eye's band", false, 46, 60, 57, 11, false, 57},
+        {"a slot that copies", false, 46, 60, 57, 11, true, 60},
+        {"wider than the step", false, 46, 60, 57, 15, false, 60},
+        {"cross-eyed", true, 57, 40, 46, 11, false, 46},
+    };
+    const int w = 400, h = 4, at = 150;
+    Palette palette{};
+    for (int i = 0; i < 256; ++i) palette.rgb[i][0] = palette.rgb[i][1] = palette.rgb[i][2] = uint8_t(i);
+    for (const Case& c : cases) {
+        Random random{11};
+        std::vector<uint8_t> pixels(size_t(w) * h);
+        std::vector<uint16_t> periods(pixels.size());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const int q = x < at ? c.left : x < at + c.width ? c.band : c.right;
+                const bool fresh = x < q || (x >= at && x < at + c.width && !c.copies);
+                uint8_t* row = &pixels[size_t(y) * w];
+                row[x] = fresh ? uint8_t(random.below(256)) : row[x - q];
+                periods[size_t(y) * w + x] = uint16_t(q);
+            }
+        RevealOptions options;
+        options.min_period = 36, options.max_period = 80, options.cross = c.cross, options.colour_tolerance = 0;
+        static RevealPlan plan;
+        ASSERT_EQ(reveal_plan(pixels.data(), w, h, palette, options, &plan), 1) << c.name;
+        reveal_fill_one_eye(plan, pixels.data(), 0, h, periods.data());
+        int other = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = at; x < at + c.width; ++x) other += periods[size_t(y) * w + x] != c.expected;
+        EXPECT_EQ(other, 0) << c.name;
+        EXPECT_EQ(periods[at - 1], c.left) << c.name;
+        EXPECT_EQ(periods[at + c.width], c.right) << c.name;
+    }
+}
+
 }  // namespace

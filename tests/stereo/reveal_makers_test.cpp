@@ -417,10 +417,16 @@ enum { THIN_BARS = 4 };
 // and cross-eyed; below the figures printed by a margin (openstereogram's dots differ from run
 // to run). The thin bars are held to their way of viewing and far plane only.
 // Where the maker says which pixels only one eye sees, the share of them each scene's pictures
-// read nearer than their farther neighbour at most (as kScenes, wall-eyed then cross-eyed).
-struct Floors { double wall[4], cross[4]; double nearer_wall[5] = {1, 1, 1, 1, 1}, nearer_cross[5] = {1, 1, 1, 1, 1}; };
+// read nearer than their farther neighbour at most, and as it at least (as kScenes, wall-eyed
+// then cross-eyed).
+struct Floors {
+    double wall[4], cross[4];
+    double nearer_wall[5] = {1, 1, 1, 1, 1}, nearer_cross[5] = {1, 1, 1, 1, 1};
+    double farther_wall[5] = {}, farther_cross[5] = {};
+};
 
-void expect_read(const char* maker, const char* scene, const Made& m, double floor, double nearer = 1) {
+void expect_read(const char* maker, const char* scene, const Made& m, double floor, double nearer = 1,
+                 double farther = 0) {
     std::string name = std::string(maker) + "-" + scene + "-" + std::to_string(m.picture.width);
     for (char& c : name)
         if (c == ' ') c = '_';
@@ -436,6 +442,7 @@ void expect_read(const char* maker, const char* scene, const Made& m, double flo
                     s.one_eye, 100.0 * s.one_eye_farther / s.one_eye, 100.0 * s.one_eye_nearer / s.one_eye, s.one_eye_past);
     EXPECT_EQ(s.one_eye_past, 0) << maker << " " << scene;
     EXPECT_LE(s.one_eye_nearer, nearer * s.one_eye) << maker << " " << scene << (m.cross ? " cross-eyed" : "");
+    EXPECT_GE(s.one_eye_farther, farther * s.one_eye) << maker << " " << scene << (m.cross ? " cross-eyed" : "");
     EXPECT_EQ(s.cross, m.cross) << maker << " " << scene;
     EXPECT_EQ(s.behind, 0) << maker << " " << scene;
     EXPECT_GE(s.rank, floor) << maker << " " << scene << (m.cross ? " cross-eyed" : "");
@@ -446,7 +453,8 @@ void expect_reads(const char* maker, const Floors& floors, const std::function<M
         for (bool cross : {false, true})
             expect_read(maker, kScenes[i].scene_name, make(kScenes[i], cross),
                         i == THIN_BARS ? -1.0 : cross ? floors.cross[i] : floors.wall[i],
-                        cross ? floors.nearer_cross[i] : floors.nearer_wall[i]);
+                        cross ? floors.nearer_cross[i] : floors.nearer_wall[i],
+                        cross ? floors.farther_cross[i] : floors.farther_wall[i]);
 }
 
 // Small pictures repeat at 46..80 (below the range once used), large ones at 107..160 (above it).
@@ -454,7 +462,9 @@ TEST(RevealMakers, SymmetricDotsWithHiddenSurfacesRemoved) {
     const Floors floors = {{0.98, 0.97, 0.98, 0.95},
                            {0.98, 0.98, 0.98, 0.97},
                            {0.10, 0.02, 0.07, 0.11, 0.02},
-                           {0.25, 0.17, 0.20, 0.19, 0.24}};
+                           {0.25, 0.17, 0.20, 0.19, 0.24},
+                           {0.75, 0.82, 0.63, 0.77, 0.97},
+                           {0.76, 0.78, 0.81, 0.79, 0.77}};
     expect_reads("symmetric", floors, [](const Case& c, bool cross) {
         const bool thin = &c == &kScenes[THIN_BARS];
         return cross ? symmetric_maker(c.scene, 960, 540, 160, 0.5, true, 0)
