@@ -7,10 +7,6 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
-#include <immintrin.h>
-#define VTP_WIDE_TRANSPOSE 1
-#endif
 
 #include "display/screen.h"
 #include "pictures/gif_reader.h"
@@ -26,8 +22,8 @@ namespace {
 // The animation loader's own tables, apart from the GIF readers'.
 LzwTables g_tables;
 
-// A round of the sink: 11 blocks of 64 passes, about 33 KB of 48 frames.
-enum { PROGRESS_EVERY = 2048, ROUND_BLOCKS = 11 };
+// A round of the sink: 43 blocks of sixteen passes, about 32 KB of 48 frames.
+enum { PROGRESS_EVERY = 2048, ROUND_BLOCKS = 43 };
 
 // The stream decoded in place, and the codes read from the file: kept for the next load (the
 // codes only up to KEPT_CODES_BYTES, for a file may be larger than any animation needs).
@@ -106,43 +102,6 @@ inline void transpose_16x16(__m128i* x) {
 }
 #endif
 
-#if defined(VTP_WIDE_TRANSPOSE)
-// Sixteen frames, 64 passes a step: each register lane holds a block of sixteen passes, so one
-// interleaving turns four blocks over at once, in a quarter of the steps, and each frame gets
-// its 64 bytes in one store. Gives the passes done, a multiple of 64.
-__attribute__((target("avx512f,avx512bw"))) size_t transpose_64_passes(uint8_t* const* to, const uint8_t* bytes,
-                                                                          size_t count, size_t passes) {
-    const size_t passes64 = passes & ~size_t(63);
-    for (size_t p = 0; p < passes64; p += 64) {
-        __m512i x[16];
-        for (int i = 0; i < 16; ++i) {
-            const uint8_t* row = bytes + (p + size_t(i)) * count;
-            auto block = [&](size_t k) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + 16 * k * count)); };
-            __m512i v = _mm512_castsi128_si512(block(0));
-            v = _mm512_inserti32x4(v, block(1), 1);
-            v = _mm512_inserti32x4(v, block(2), 2);
-            x[i] = _mm512_inserti32x4(v, block(3), 3);
-        }
-        for (int round = 0; round < 4; ++round) {
-            __m512i t[16];
-            for (int i = 0; i < 8; ++i) {
-                t[2 * i] = _mm512_unpacklo_epi8(x[i], x[i + 8]);
-                t[2 * i + 1] = _mm512_unpackhi_epi8(x[i], x[i + 8]);
-            }
-            for (int i = 0; i < 16; ++i) x[i] = t[i];
-        }
-        for (int j = 0; j < 16; ++j) _mm512_storeu_si512(to[j] + p, x[j]);
-    }
-    return passes64;
-}
-
-bool machine_has_wide_transpose() {
-    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("avx512bw") != 0);
-    return has;
-}
-bool g_wide_transpose = machine_has_wide_transpose();
-#endif
-
 void scatter(Scatter& s, const uint8_t* bytes, size_t length) {
     if (length > s.total - s.done) length = s.total - s.done;
     s.done += length;
@@ -168,11 +127,7 @@ void scatter(Scatter& s, const uint8_t* bytes, size_t length) {
             // could otherwise be the frame table itself, read again after every store.
             uint8_t* to[16];
             for (int j = 0; j < 16; ++j) to[j] = s.frames[f + size_t(j)] + s.offset;
-            size_t p = 0;
-#if defined(VTP_WIDE_TRANSPOSE)
-            if (g_wide_transpose) p = transpose_64_passes(to, bytes + f, count, passes16);
-#endif
-            for (; p < passes16; p += 16) {
+            for (size_t p = 0; p < passes16; p += 16) {
                 __m128i x[16];
                 for (int i = 0; i < 16; ++i)
                     x[i] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + (p + size_t(i)) * count + f));
@@ -212,10 +167,10 @@ void check_progress(Scatter& s) {
 
 // Each round's new bytes go to the frames while they are fresh in the cache; the stream stays
 // where it was decoded, for the strings after them to be copied from. Only whole blocks of
-// 64 passes go, so no round starts or ends a byte at a time: the rest waits in the stream.
+// sixteen passes go, so no round starts or ends a byte at a time: the rest waits in the stream.
 uint8_t* flush_frames(LzwSink* sink, uint8_t* out) {
     Scatter& s = *static_cast<Scatter*>(sink->target);
-    const size_t block = size_t(s.count) * 64, ready = size_t(out - sink->window) - s.done;
+    const size_t block = size_t(s.count) * 16, ready = size_t(out - sink->window) - s.done;
     scatter(s, sink->window + s.done, ready - ready % block);
     check_progress(s);
     sink->limit = s.done + block * ROUND_BLOCKS;
@@ -232,8 +187,7 @@ int check_layout(const Animation& a) {
 
 int allocate_frames(Animation* a) {
     for (int i = 0; i < a->frame_count; ++i) {
-        // On a cache line: each 64-byte store of a block of passes then fills one line.
-        a->frames[i] = static_cast<uint8_t*>(std::aligned_alloc(64, (FRAME_IMAGE_BYTES + 63) & ~63));
+        a->frames[i] = static_cast<uint8_t*>(std::malloc(FRAME_IMAGE_BYTES));
         if (!a->frames[i]) {
             free_frames(a);
             return 0;
@@ -256,16 +210,6 @@ int fail(Animation* a, int result) {
 }
 
 }  // namespace
-
-int animation_wide_transpose(int wanted) {
-#if defined(VTP_WIDE_TRANSPOSE)
-    g_wide_transpose = wanted && machine_has_wide_transpose();
-    return g_wide_transpose ? 1 : 0;
-#else
-    (void)wanted;
-    return 0;
-#endif
-}
 
 void parse_animation_header(const uint8_t* b, AnimationHeader* h) {
     h->steps = read32(b);
@@ -308,7 +252,7 @@ int decode_animation_data(DosFile* file, Animation* a, void (*progress)(int perc
     if (!stream) return ANIM_NO_MEMORY;
     LzwSink sink;
     sink.window = stream + LZW_ROOTS_BEFORE;
-    sink.limit = size_t(a->frame_count) * 64 * ROUND_BLOCKS;
+    sink.limit = size_t(a->frame_count) * 16 * ROUND_BLOCKS;
     sink.in_place = size_t(total);
     sink.flush = flush_frames;
     sink.target = &s;

@@ -55,9 +55,6 @@ int read_animation(DosFile* file, int compressed, Animation* a, void (*progress)
 // which hold total / frame size images already. 0, 3, 4, 5, 6 (no room to read the codes), 7 or 9.
 int decode_animation_data(DosFile* file, Animation* a, void (*progress)(int percent));
 void free_frames(Animation* a);
-// Whether frames are filled with the machine's wide vector moves (the default where it has
-// them) or the plain ones; gives the moves now used, 0 on a machine without wide ones. For tests.
-int animation_wide_transpose(int wanted);
 
 // The player's calls, on g_animation.
 int load_animation(const char* ani_path);  // 1 loaded, 0 failed (nothing left allocated)

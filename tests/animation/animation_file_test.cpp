@@ -21,10 +21,7 @@ protected:
         reset_animation();
         folder_ = dos_host_folder(3);
     }
-    void TearDown() override {
-        free_animation();
-        animation_wide_transpose(1);
-    }
+    void TearDown() override { free_animation(); }
     void put(const char* name, const Bytes& bytes) { put_file(folder_ + "/" + name, bytes); }
     // The image on the visible page, found by its pixels; -1 when it is none of the first ten.
     static int shown_image() {
@@ -67,26 +64,23 @@ TEST_F(AnimationFile, PlaySequenceWithAHoldShowsEachImageItsTimeOnAlternatePages
 TEST_F(AnimationFile, StreamBytesLandAcrossTheImagesThenOneOffsetOn) {
     // n images: stream byte k goes to image k mod n at offset k div n. Counts that the loader
     // moves one by one, in blocks of eight, in blocks of sixteen, eight and one, and in two
-    // blocks of sixteen and one of eight; with the wide moves where the machine has them and
-    // with the plain ones.
-    for (int wide : {1, 0}) {
-        for (int n : {3, 8, 27, 40}) {
-            SCOPED_TRACE(testing::Message() << n << " images, wide moves " << animation_wide_transpose(wide));
-            const size_t images = size_t(n);
-            Bytes stream(images * FRAME_IMAGE_BYTES);
-            for (size_t k = 0; k < stream.size(); ++k) stream[k] = uint8_t(k * 7 + k / 251);
-            for (size_t i = 0; i < images; ++i) {  // each image needs its 640 x 322 header at offsets 0..5
-                const uint8_t header[6] = {0x80, 2, 0x42, 1, 0, 0};
-                for (size_t b = 0; b < 6; ++b) stream[b * images + i] = header[b];
-            }
-            std::vector<int> steps;
-            for (int i = 0; i < n; ++i) steps.push_back(i);
-            put("mix.~ni", compressed_around(test_header(steps, {}), int32_t(stream.size()), stream));
-            ASSERT_EQ(load_animation("C:\\mix.ani"), 1);
-            for (size_t k = 0; k < stream.size(); ++k)
-                ASSERT_EQ(g_animation.frames[k % images][k / images], stream[k]) << "byte " << k;
-            free_animation();
+    // blocks of sixteen and one of eight.
+    for (int n : {3, 8, 27, 40}) {
+        SCOPED_TRACE(n);
+        const size_t images = size_t(n);
+        Bytes stream(images * FRAME_IMAGE_BYTES);
+        for (size_t k = 0; k < stream.size(); ++k) stream[k] = uint8_t(k * 7 + k / 251);
+        for (size_t i = 0; i < images; ++i) {  // each image needs its 640 x 322 header at offsets 0..5
+            const uint8_t header[6] = {0x80, 2, 0x42, 1, 0, 0};
+            for (size_t b = 0; b < 6; ++b) stream[b * images + i] = header[b];
         }
+        std::vector<int> steps;
+        for (int i = 0; i < n; ++i) steps.push_back(i);
+        put("mix.~ni", compressed_around(test_header(steps, {}), int32_t(stream.size()), stream));
+        ASSERT_EQ(load_animation("C:\\mix.ani"), 1);
+        for (size_t k = 0; k < stream.size(); ++k)
+            ASSERT_EQ(g_animation.frames[k % images][k / images], stream[k]) << "byte " << k;
+        free_animation();
     }
 }
 
