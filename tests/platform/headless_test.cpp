@@ -176,13 +176,15 @@ TEST(Headless, BadScriptLineIsRefused) {
 }
 
 TEST(HeadlessDeath, ScriptEndEndsTheProcessWithStatusThree) {
+    // Made here: the child ends without running its exit handlers, so it would leave its own.
+    const std::string c = make_temp_folder("c");
     EXPECT_EXIT(
         {
             host_stop();
             HostOptions o;
             o.headless = true;
             o.script_text = "move 1 1\n";
-            o.drives[2] = make_temp_folder("c");
+            o.drives[2] = c;
             host_start(o);
             for (;;) poll();
         },
