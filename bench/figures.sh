@@ -1,8 +1,9 @@
 #!/bin/sh
 # The figures table in bench/README.md, ours beside the peer or the floor of the same run:
 #   sh bench/figures.sh [RELEASE_BUILD_DIR]     (default build-release, made when missing)
-# Takes a few minutes: the benches, a floppy installation, zstd on the installer's files, and
-# the idle title under a virtual display (when xvfb-run is there).
+# Takes a few minutes: the benches (repetitions in random order, so a ratio of two rows is not a
+# burst of load against a quiet moment), a floppy installation, zstd on the installer's files,
+# and the idle title under a virtual display (when xvfb-run is there).
 set -eu
 cd "$(dirname "$0")/.."
 build=${1:-build-release}
@@ -15,7 +16,8 @@ trap 'rm -rf "$work"' EXIT
 mkdir -p "$work/unpacked"
 VTP_UNPACKED_OUT="$work/unpacked" "$build/bench/vtp_bench" \
     --benchmark_filter='Symmetric|RenderStereogram256|CopyPictureBytes|DecodeOursMemory|DecodeGiflib|PeerOurs|PeerGiflib|LoadAnimation|SameBytes|ShowNextFrame|CopyFrameImage|Mixer|UnpackFloppy|UnpackJoined|Dither|SixteenColourGif|BM_Reveal' \
-    --benchmark_repetitions=5 --benchmark_report_aggregates_only=true --benchmark_format=json >"$work/bench.json"
+    --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+    --benchmark_format=json >"$work/bench.json"
 zstd_speed() {  # decompression MB/s of zstd -3 on the files given
     zstd -b3 -i3 "$@" 2>&1 | tr '\r' '\n' | grep 'MB/s.*MB/s' | tail -1 | sed 's/.*, *\([0-9.]*\) MB\/s.*/\1/'
 }
