@@ -266,9 +266,17 @@ using Thresholds = RevealThresholds;
 
 // How often each palette entry occurs.
 void colour_shares(const uint8_t* pixels, long count, double* share) {
-    long n[256] = {};
-    for (long i = 0; i < count; ++i) ++n[pixels[i]];
-    for (int a = 0; a < 256; ++a) share[a] = static_cast<double>(n[a]);
+    // Four tables, so that a run of one colour does not wait on its own count each pixel.
+    long n[4][256] = {};
+    long i = 0;
+    for (; i + 4 <= count; i += 4) {
+        ++n[0][pixels[i]];
+        ++n[1][pixels[i + 1]];
+        ++n[2][pixels[i + 2]];
+        ++n[3][pixels[i + 3]];
+    }
+    for (; i < count; ++i) ++n[0][pixels[i]];
+    for (int a = 0; a < 256; ++a) share[a] = static_cast<double>(n[0][a] + n[1][a] + n[2][a] + n[3][a]);
 }
 
 Thresholds thresholds_for(const double* share, long count, const uint8_t* same, int periods) {
