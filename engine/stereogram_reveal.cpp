@@ -459,6 +459,14 @@ void find_runs(const uint64_t* const* band, int band_rows, int min_period, const
             // x + 1 .. x + side, bit x - side for x - side .. x - 1.
             run_starts(m, words, side, work.starts.data());
             const uint64_t* after = work.starts.data();
+            // A run as long as 2 * side + 1 holds `side` matches in a row, one column, and `side`
+            // again (about its first stray, or at its start when it has none): without them
+            // there is no run to find at this period (in a single row of few colours, most).
+            if (t.weak >= 2 * side + 1) {
+                uint64_t any = 0;
+                for (int k = 0; k < words; ++k) any |= after[k] & ahead(after, words, k, side + 1);
+                if (!any) continue;
+            }
             if (side < 64) {
                 uint64_t before = 0, word = after[0];
                 for (int k = 0; k < words; ++k) {
