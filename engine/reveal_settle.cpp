@@ -359,12 +359,19 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
     const uint16_t* above = y > 0 ? here - w : nullptr;
     const uint16_t* below = y + 1 < h ? here + w : nullptr;
     const uint8_t* row = pixels + static_cast<size_t>(y) * w;
+    // The row's last path is kept up to the last mark before `start` (its column `kept`), so
+    // long as the new path meets it there; the costs start again from that mark. The columns
+    // before `kept` need no periods, costs or stays of their own.
+    const int mark = memory && memory->settled[y]
+                         ? std::min<int>(start / REVEAL_SETTLE_MARK, static_cast<int>(memory->mark_at[y].size()))
+                         : 0;
+    const int kept = mark * REVEAL_SETTLE_MARK - 1;
+    const int from = std::max(0, kept);
     before = pmax + SPARE;
-    own_classes.resize(static_cast<size_t>(before) + w);
+    // (The classes before the row, zeros, are written only here.)
+    if (own_classes.size() != static_cast<size_t>(before) + w) own_classes.assign(static_cast<size_t>(before) + w, 0);
     {
-        uint8_t* __restrict c = own_classes.data();
-        for (int x = 0; x < before; ++x) c[x] = 0;
-        c += before;
+        uint8_t* __restrict c = own_classes.data() + before;
         // (Pictures whose copies are exact mostly have a class for each entry: the row itself.)
         if (tables_for != &plan) {
             identity_classes = true;
@@ -396,15 +403,17 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
     lo.resize(w);
     hi.resize(w);
     // Over columns x - REACH .. x + REACH: spans of 1, 2, 4, .. columns doubled up to the window.
+    // (Column x's reads columns from x - REACH on: the windows from `from` - REACH.)
     window_lo.assign(column_lo.begin(), column_lo.end());
     window_hi.assign(column_hi.begin(), column_hi.end());
     int span = 1;
     {
         uint16_t* __restrict wlo = window_lo.data();
         uint16_t* __restrict whi = window_hi.data();
+        const int first = std::max(0, from - REACH);
         for (; 2 * span <= 2 * REACH + 1; span *= 2) {
-            for (int x = 0; x + span < w; ++x) wlo[x] = std::min(wlo[x], wlo[x + span]);
-            for (int x = 0; x + span < w; ++x) whi[x] = std::max(whi[x], whi[x + span]);
+            for (int x = first; x + span < w; ++x) wlo[x] = std::min(wlo[x], wlo[x + span]);
+            for (int x = first; x + span < w; ++x) whi[x] = std::max(whi[x], whi[x + span]);
         }
     }
     {
@@ -430,8 +439,8 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
             const int first = std::max(0, x - REACH), last = std::min(w - 1, x + REACH);
             column(x, first, std::max(first, last - span + 1));
         };
-        const int inner_from = std::min<int>(w, REACH), inner_to = std::max<int>(inner_from, w - REACH);
-        for (int x = 0; x < inner_from; ++x) at_end(x);
+        const int inner_from = std::max(from, std::min<int>(w, REACH)), inner_to = std::max<int>(inner_from, w - REACH);
+        for (int x = from; x < inner_from; ++x) at_end(x);
         for (int x = inner_from; x < inner_to; ++x) column(x, x - REACH, x + REACH + 1 - span);
         for (int x = inner_to; x < w; ++x) at_end(x);
     }
@@ -496,7 +505,7 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
     {
         const int* __restrict l = lo.data();
         const int* __restrict u = hi.data();
-        for (int x = 0; x < w; ++x) widest = std::max(widest, u[x] - l[x] + 1);
+        for (int x = kept + 1; x < w; ++x) widest = std::max(widest, u[x] - l[x] + 1);
     }
     stride = widest;
     stays.resize(static_cast<size_t>(w) * stride + SPARE);  // (a column's periods are stored LANES at a time)
@@ -518,10 +527,10 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
     for (auto [side, at] : {std::make_pair(above, above_at.data()), std::make_pair(below, below_at.data())}) {
         int* __restrict to = at;
         if (!side) {
-            std::fill(to, to + w, level);
+            std::fill(to + kept + 1, to + w, level);
             continue;
         }
-        for (int x = 0; x < w; ++x) to[x] = side[x] ? apart - side[x] : level;
+        for (int x = kept + 1; x < w; ++x) to[x] = side[x] ? apart - side[x] : level;
     }
     if (tables_for != &plan) {
         tables_for = &plan;
@@ -543,16 +552,11 @@ int RowSettler::settle(const RevealPlan& plan, const uint8_t* pixels, uint16_t* 
     int& plo = state.plo;
     int& phi = state.phi;
     int& best_p = state.best_p;
-    // The row's last path is kept up to the last mark before `start` (its column `kept`), so
-    // long as the new path meets it there; the costs start again from that mark.
-    int kept = -1;
     std::vector<uint32_t>* marks = memory ? &memory->marks[y] : nullptr;
     std::vector<uint32_t>* mark_at = memory ? &memory->mark_at[y] : nullptr;
     if (memory) {
-        const int mark = memory->settled[y] ? std::min<int>(start / REVEAL_SETTLE_MARK, static_cast<int>(mark_at->size())) : 0;
         if (mark > 0) {
             const uint32_t* m = marks->data() + (*mark_at)[mark - 1];
-            kept = mark * REVEAL_SETTLE_MARK - 1;
             plo = static_cast<int>(m[0]), phi = static_cast<int>(m[1]), best_p = static_cast<int>(m[2]);
             for (int p = plo; p <= phi; ++p) costs[p] = static_cast<int16_t>(m[3 + p - plo]);
             best_at[kept] = best_p;
