@@ -1757,6 +1757,39 @@ int reveal_across_rows(int width, int height, uint16_t* periods) {
     return 1;
 }
 
+namespace {
+
+// The first column from x on (x >= 1) whose period differs from the one before it, or w: the
+// one-eye passes act only at steps, and most of a row is none.
+int next_step(const uint16_t* p, int x, int w) {
+#if defined(__SSE2__)
+    for (; x + 8 <= w; x += 8) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x - 1));
+        const int differ = _mm_movemask_epi8(_mm_cmpeq_epi16(here, before)) ^ 0xffff;
+        if (differ) return x + __builtin_ctz(static_cast<unsigned>(differ)) / 2;
+    }
+#endif
+    while (x < w && p[x] == p[x - 1]) ++x;
+    return x;
+}
+
+// The last column from x down (x >= 1) whose period differs from the one before it, or 0.
+int last_step(const uint16_t* p, int x) {
+#if defined(__SSE2__)
+    for (; x >= 8; x -= 8) {
+        const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x - 7));
+        const __m128i before = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x - 8));
+        const int differ = _mm_movemask_epi8(_mm_cmpeq_epi16(here, before)) ^ 0xffff;
+        if (differ) return x - 7 + (31 - __builtin_clz(static_cast<unsigned>(differ))) / 2;
+    }
+#endif
+    while (x >= 1 && p[x] == p[x - 1]) --x;
+    return x < 1 ? 0 : x;
+}
+
+}  // namespace
+
 void reveal_fill_one_eye(const RevealPlan& plan, const uint8_t* pixels, int from, int to, uint16_t* periods) {
     // Beside a step of depth, one eye sees pixels of the farther surface the nearer one hides
     // from the other: they copy nothing, yet a search reads them as the nearer surface going on
@@ -1795,8 +1828,12 @@ void reveal_fill_one_eye(const RevealPlan& plan, const uint8_t* pixels, int from
             const bool widest = std::abs(x - first) >= reach;
             return toward < 0 ? (widest ? last_miss - 1 : last_miss) : (widest ? last_miss + 2 : last_miss + 1);
         };
-        for (int j = 1; j < w;) j = p[j - 1] && p[j] && nearer(p[j], p[j - 1]) ? band(j, 1, p[j], p[j - 1]) : j + 1;
-        for (int j = w - 1; j >= 1;) j = p[j - 1] && p[j] && nearer(p[j - 1], p[j]) ? band(j, -1, p[j - 1], p[j]) : j - 1;
+        for (int j = next_step(p, 1, w); j < w;)
+            j = next_step(p, p[j - 1] && p[j] && nearer(p[j], p[j - 1]) ? band(j, 1, p[j], p[j - 1]) : j + 1, w);
+        for (int j = last_step(p, w - 1); j >= 1;) {
+            j = p[j - 1] && p[j] && nearer(p[j - 1], p[j]) ? band(j, -1, p[j - 1], p[j]) : j - 1;
+            if (j >= 1) j = last_step(p, j);
+        }
         // A band read farther than the surfaces on both its sides (settling takes pixels that copy
         // nothing farther) takes the farther side's period: where both sides copy as surfaces do,
         // the band is no wider than the step between them and two, and its pixels copy at the
@@ -1809,7 +1846,7 @@ void reveal_fill_one_eye(const RevealPlan& plan, const uint8_t* pixels, int from
                 if (x < q || x >= w || p[x] != q || !copy(x, q)) return false;
             return q > 0;
         };
-        for (int a = 1; a < w; ++a) {
+        for (int a = next_step(p, 1, w); a < w; a = next_step(p, a + 1, w)) {
             if (!p[a - 1] || !p[a] || farness(p[a]) <= farness(p[a - 1]) + 1 || !surface(a - 1, -1)) continue;
             const int left = farness(p[a - 1]);
             int least = INT_MAX, most = INT_MIN, k = a, copies = 0;
